@@ -1,0 +1,27 @@
+# Libraries from Debian's packages. The Windows cross build cannot see /usr/include, so it gets
+# the header-only JSON library through a folder of its own and builds GoogleTest from Debian's sources.
+find_package(Threads REQUIRED)
+
+add_library(vorna_json INTERFACE)
+if(CMAKE_CROSSCOMPILING)
+  set(vorna_cross_include "${CMAKE_BINARY_DIR}/third_party/include")
+  file(MAKE_DIRECTORY "${vorna_cross_include}")
+  file(CREATE_LINK /usr/include/nlohmann "${vorna_cross_include}/nlohmann" SYMBOLIC)
+  target_include_directories(vorna_json SYSTEM INTERFACE "${vorna_cross_include}")
+else()
+  find_package(nlohmann_json 3.11 REQUIRED)
+  target_link_libraries(vorna_json INTERFACE nlohmann_json::nlohmann_json)
+endif()
+
+if(VORNA_BUILD_TESTS)
+  if(CMAKE_CROSSCOMPILING)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+    add_library(GTest::gmock ALIAS gmock)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endif()
