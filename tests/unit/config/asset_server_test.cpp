@@ -1,0 +1,5 @@
+#include "config/app_context.h"
+
+#include <gtest/gtest.h>
+
+TEST(AssetServerTest, Placeholder) { SUCCEED(); }
