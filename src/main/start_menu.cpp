@@ -1,0 +1,46 @@
+#include "main/start_menu.h"
+
+#include "platform/start_menu_entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <expected>
+#include <system_error>
+#include <thread>
+
+namespace vorna {
+namespace {
+
+constexpr char program_identifier[] = "local.vorna.desktop";
+
+void write_line(std::FILE* stream, const std::string& line) {
+  std::fputs(line.c_str(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+void run_start_menu_worker() { run_start_menu_worker_for(program_identifier); }
+
+void run_start_menu_worker_for(std::string identifier) {
+  // The COM apartment belongs to a worker of its own, never to the caller's thread.
+  std::expected<void, std::string> outcome;
+  try {
+    std::thread worker([&outcome, identifier = std::move(identifier)] { outcome = write_start_menu_entry(identifier); });
+    worker.join();
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "failed to start the Start menu worker thread: %s\n", error.what());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+  if (!outcome) write_line(stderr, "Start menu entry not written: " + outcome.error());
+}
+
+int run_remove_shortcut() {
+  const RemovalLine line = remove_start_menu_entry();
+  write_line(line.to_stderr ? stderr : stdout, line.text);
+  return 0;
+}
+
+}  // namespace vorna

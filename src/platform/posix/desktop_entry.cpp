@@ -1,0 +1,248 @@
+#include "platform/posix/desktop_entry.h"
+
+#include "platform/shortcut_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace vorna {
+namespace {
+
+constexpr char file_name[] = "VORNA-1.desktop";
+constexpr char comment[] = "VORNA-1 security monitor (window, tray and notifications)";
+
+std::string error_text(std::string_view label, int error) {
+  return std::string(label) + ": " + std::strerror(error);
+}
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Escapes of the file's string values.
+std::string escape_value(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c == ' ' && i == 0) out += "\\s";
+    else out += c;
+  }
+  return out;
+}
+
+std::string unescape_value(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    switch (value[++i]) {
+      case 's': out += ' '; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      default: out += value[i]; break;
+    }
+  }
+  return out;
+}
+
+// The program as one quoted Exec argument, with "%" doubled so it is no field code.
+std::string exec_argument(std::string_view program) {
+  std::string out = "\"";
+  for (const char c : program) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string first_exec_argument(std::string_view command) {
+  std::string out;
+  std::size_t i = 0;
+  if (!command.empty() && command[0] == '"') {
+    for (i = 1; i < command.size() && command[i] != '"'; ++i) {
+      if (command[i] == '\\' && i + 1 < command.size()) ++i;
+      out += command[i];
+    }
+  } else {
+    out = command.substr(0, command.find(' '));
+  }
+  std::string program;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    program += out[j];
+    if (out[j] == '%' && j + 1 < out.size() && out[j + 1] == '%') ++j;
+  }
+  return program;
+}
+
+std::string parent_folder(const std::string& path) {
+  const auto at = path.find_last_of('/');
+  if (at == std::string::npos) return {};
+  if (at == 0) return "/";
+  return path.substr(0, at);
+}
+
+std::expected<void, std::string> make_folders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return std::unexpected(error_text("Start menu folder", errno));
+    }
+  }
+  return {};
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Through a temporary file in the same folder, so a reader sees the old file or the new one.
+std::expected<void, std::string> replace_file(const std::string& path, std::string_view content) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return std::unexpected(error_text("save", errno));
+  bool done = fchmod(fd, 0644) == 0 && write_all(fd, content) && fsync(fd) == 0;
+  int error = done ? 0 : errno;
+  if (close(fd) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (done && rename(temporary.c_str(), path.c_str()) != 0) {
+    done = false;
+    error = errno;
+  }
+  if (!done) {
+    unlink(temporary.c_str());
+    return std::unexpected(error_text("save", error));
+  }
+  return {};
+}
+
+std::expected<std::string, std::string> own_executable_path() {
+  std::string path(4096, '\0');
+  while (true) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return std::unexpected(error_text("own path", errno));
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> desktop_entry_dir() {
+  // A relative XDG_DATA_HOME is invalid and ignored.
+  const std::string data_home = env("XDG_DATA_HOME");
+  if (!data_home.empty() && data_home[0] == '/') return data_home + "/applications";
+  const std::string home = env("HOME");
+  if (home.empty()) return std::unexpected(std::string("Start menu folder: HOME is not set"));
+  return home + "/.local/share/applications";
+}
+
+std::string desktop_entry_text(std::string_view executable, std::string_view identifier) {
+  const std::string program(executable);
+  std::string text = "[Desktop Entry]\nType=Application\nName=VORNA-1\n";
+  text += "Comment=" + escape_value(comment) + "\n";
+  text += "Exec=" + escape_value(exec_argument(program)) + "\n";
+  const std::string folder = parent_folder(program);
+  if (!folder.empty()) text += "Path=" + escape_value(folder) + "\n";
+  text += "StartupWMClass=" + escape_value(identifier) + "\n";
+  return text;
+}
+
+std::optional<std::string> desktop_entry_exec_target(std::string_view text) {
+  bool in_main_group = false;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.starts_with('[')) {
+      in_main_group = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!in_main_group || !line.starts_with("Exec")) continue;
+    std::string_view rest = line.substr(4);
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    if (!rest.starts_with('=')) continue;
+    rest.remove_prefix(1);
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    return first_exec_argument(unescape_value(rest));
+  }
+  return std::nullopt;
+}
+
+std::expected<void, std::string> write_desktop_entry(const std::string& folder, const std::string& executable,
+                                                     std::string_view identifier) {
+  const std::string path = folder + "/" + file_name;
+  if (const auto existing = read_file(path)) {
+    const auto target = desktop_entry_exec_target(*existing);
+    if (target && !target->empty() && normalize_shortcut_target(*target) == normalize_shortcut_target(executable)) {
+      return {};
+    }
+  }
+  if (auto made = make_folders(folder); !made) return made;
+  return replace_file(path, desktop_entry_text(executable, identifier));
+}
+
+RemovalLine remove_desktop_entry(const std::string& folder) {
+  const std::string path = folder + "/" + file_name;
+  if (unlink(path.c_str()) == 0) return {false, removed_line};
+  const int error = errno;
+  if (error == ENOENT || error == ENOTDIR) return {false, absent_line};
+  return {true, removal_failed_prefix + path + ": " + std::strerror(error)};
+}
+
+std::expected<void, std::string> write_start_menu_entry(const std::string& identifier) {
+  const auto executable = own_executable_path();
+  if (!executable) return std::unexpected(executable.error());
+  const auto folder = desktop_entry_dir();
+  if (!folder) return std::unexpected(folder.error());
+  return write_desktop_entry(*folder, *executable, identifier);
+}
+
+RemovalLine remove_start_menu_entry() {
+  const auto folder = desktop_entry_dir();
+  if (!folder) return {true, removal_failed_prefix + folder.error()};
+  return remove_desktop_entry(*folder);
+}
+
+}  // namespace vorna

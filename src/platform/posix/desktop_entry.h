@@ -1,0 +1,32 @@
+#pragma once
+
+// The Linux counterpart of the Start-menu shortcut: the desktop entry "VORNA-1.desktop".
+
+#include "platform/start_menu_entry.h"
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorna {
+
+// $XDG_DATA_HOME/applications, by default ~/.local/share/applications; or an error text
+// labelled "Start menu folder".
+std::expected<std::string, std::string> desktop_entry_dir();
+
+// The whole file for an executable: name, comment, Exec and Path, StartupWMClass.
+std::string desktop_entry_text(std::string_view executable, std::string_view identifier);
+
+// The program that the entry's Exec line starts, as written; nothing when there is none.
+std::optional<std::string> desktop_entry_exec_target(std::string_view text);
+
+// Writes "VORNA-1.desktop" in `folder` anew, whole and atomically, unless its Exec target already
+// normalises equal to `executable`.
+std::expected<void, std::string> write_desktop_entry(const std::string& folder, const std::string& executable,
+                                                     std::string_view identifier);
+
+// Deletes "VORNA-1.desktop" in `folder`; the line to print.
+RemovalLine remove_desktop_entry(const std::string& folder);
+
+}  // namespace vorna
