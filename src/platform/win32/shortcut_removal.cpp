@@ -8,6 +8,9 @@
 namespace vorna {
 namespace {
 
+// FileDispositionInfoEx, which the headers only declare for newer Windows 10 targets.
+constexpr auto file_disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+
 bool delete_with_posix_semantics(const std::wstring& path) {
   const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
@@ -16,7 +19,7 @@ bool delete_with_posix_semantics(const std::wstring& path) {
   FILE_DISPOSITION_INFO_EX disposition{};
   disposition.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
                       FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE;
-  const bool done = SetFileInformationByHandle(file, FileDispositionInfoEx, &disposition, sizeof disposition);
+  const bool done = SetFileInformationByHandle(file, file_disposition_info_ex, &disposition, sizeof disposition);
   CloseHandle(file);
   return done;
 }
