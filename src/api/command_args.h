@@ -1,0 +1,37 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorna {
+
+// The decoded arguments of the commands that take any, in decoding order.
+struct RunCollectorArgs {
+    std::string job;
+};
+
+struct AnswerQuestionArgs {
+    std::string id;
+    std::string choice;
+};
+
+struct AskArgs {
+    std::string question;
+};
+
+struct DecideFixArgs {
+    std::string id;
+    std::string decision;
+    std::optional<std::string> reason;  // absent or JSON null: not given
+};
+
+// Each gives the arguments, or the bridge's rejection text for the first argument that does
+// not decode (it names the argument and the command). Keys that are not arguments are ignored.
+std::expected<RunCollectorArgs, std::string> decode_run_collector_args(std::string_view payload);
+std::expected<AnswerQuestionArgs, std::string> decode_answer_question_args(std::string_view payload);
+std::expected<AskArgs, std::string> decode_ask_args(std::string_view payload);
+std::expected<DecideFixArgs, std::string> decode_decide_fix_args(std::string_view payload);
+
+}  // namespace vorna

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorna {
+
+// The tests the commands apply to their arguments before anything is sent to the daemon.
+// Texts are UTF-8; "characters" are Unicode scalar values.
+
+// 1 to 32 characters, each `a`-`z` or `_`.
+bool valid_job_name(std::string_view job);
+
+// 1 to 32 characters, each an ASCII letter, an ASCII digit, `_` or `-`.
+bool valid_answer_id(std::string_view id);
+
+// Exactly "yes" or "no".
+bool valid_answer_choice(std::string_view choice);
+
+// `fx-` and eight characters of `0`-`9` or `a`-`f`.
+bool valid_fix_id(std::string_view id);
+
+// Exactly "approve", "reject" or "retry".
+bool valid_fix_decision(std::string_view decision);
+
+// The question without leading and trailing Unicode white space, cut to its first 4000
+// characters. Empty when nothing is left.
+std::string shorten_question(std::string_view question);
+
+// The reason cut to its first 300 characters, untrimmed; empty when none was given.
+std::string shorten_reason(const std::optional<std::string>& reason);
+
+}  // namespace vorna

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vorna {
+
+// How a command call ends, handed to the bridge exactly once.
+struct CommandReply {
+    // true: `json` is the success value and resolves the page's promise with its parsed value.
+    // false: `json` is the failure value and rejects the promise with it (always a JSON string
+    // holding one sentence for the user, or the decoding text naming the argument and command).
+    bool success = false;
+    // Compact JSON text.
+    std::string json;
+};
+
+// Called once per call that reached a command, from one of the runtime's worker threads (not
+// the main thread): the bridge must hand the reply over to its own thread.
+using CommandAnswer = std::function<void(CommandReply reply)>;
+
+// One call of the page's bridge: what the bridge hands `dispatch_command`.
+struct CommandCall {
+    // The command name exactly as the page sent it.
+    std::string name;
+    // JSON text of the arguments object the page passed ("{}" when it passed none).
+    std::string payload;
+    // The one-time answer of the call.
+    CommandAnswer answer;
+};
+
+// The application's handler for its own commands. Starts the named command as a task on the
+// async runtime and returns true at once; the task answers the call later, exactly once.
+// Returns false, without answering, when the name is none of the program's commands; the
+// bridge then rejects the call with its own text naming the command. Never waits, never
+// blocks, takes no lock.
+bool dispatch_command(CommandCall call);
+
+}  // namespace vorna
