@@ -1,0 +1,39 @@
+#pragma once
+// Request outcomes: the daemon's JSON value or one sentence for the user.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "api/http.h"
+#include "api/json.h"
+#include "platform/io_error.h"
+
+namespace vorna {
+
+// The daemon's answer, or a ready-to-show sentence.
+using ApiResult = std::expected<Json, std::string>;
+
+// GET: 200 gives the body as JSON; anything else a sentence.
+ApiResult api_get(std::string_view path, std::chrono::milliseconds read_timeout);
+
+// POST with `body` written as compact JSON: 2xx gives the body as JSON (null when not JSON).
+ApiResult api_post(std::string_view path, const Json& body, std::chrono::milliseconds read_timeout);
+
+// The body as exactly one JSON value, or "VORNA-1 answered HTTP {status} with a body that is not
+// JSON".
+ApiResult parse_json_body(const DaemonResponse& response);
+
+// 403 with an object whose `error` string contains "token".
+bool is_token_refusal(std::uint16_t status, const Json& value);
+
+// The sentence for a failed exchange.
+std::string connect_error_text(const IoError& error);
+
+inline constexpr std::string_view pairing_refused_sentence =
+    "VORNA-1 refused this app's pairing (revoked, or from another install). Pair again: "
+    "`vorna desktop pair --name desktop`, then replace client.token.";
+
+}  // namespace vorna
