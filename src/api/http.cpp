@@ -36,8 +36,8 @@ std::expected<std::vector<HttpHeader>, IoError> read_headers(BufferedReader& rea
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
     const std::string_view text(line);
-    headers.push_back(HttpHeader{std::string(trim_white_space(text.substr(0, colon))),
-                                 std::string(trim_white_space(text.substr(colon + 1)))});
+    headers.push_back(HttpHeader{std::string(strip_white_space(text.substr(0, colon))),
+                                 std::string(strip_white_space(text.substr(colon + 1)))});
   }
 }
 

@@ -87,7 +87,7 @@ std::expected<std::string, std::string> load_client_token() {
   }
   if (!is_valid_utf8(*content)) return std::unexpected(not_paired_message(path));
 
-  const std::string_view token = trim_white_space(*content);
+  const std::string_view token = strip_white_space(*content);
   if (!is_client_token(token)) {
     return std::unexpected(path + " does not hold a client token; pair again");
   }

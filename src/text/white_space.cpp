@@ -25,7 +25,7 @@ std::size_t char_length_at(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view strip_white_space(std::string_view text) {
   std::size_t start = 0;
   while (std::size_t n = white_space_at(text, start)) start += n;
   std::size_t end = text.size();
@@ -50,6 +50,6 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   return pieces;
 }
 
-bool is_all_white_space(std::string_view text) { return trim_white_space(text).empty(); }
+bool is_all_white_space(std::string_view text) { return strip_white_space(text).empty(); }
 
 }  // namespace vorna

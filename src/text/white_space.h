@@ -7,7 +7,7 @@
 namespace vorna {
 
 // The text without White_Space characters at either end. Ill-formed bytes are kept as they are.
-std::string_view trim_white_space(std::string_view text);
+std::string_view strip_white_space(std::string_view text);
 
 // The pieces between runs of White_Space, empty pieces skipped.
 std::vector<std::string_view> split_white_space(std::string_view text);

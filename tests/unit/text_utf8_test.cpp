@@ -84,11 +84,11 @@ TEST(Unicode, Properties) {
 }
 
 TEST(WhiteSpace, TrimAndSplit) {
-  EXPECT_EQ(trim_white_space(" \t\r\n token \u00A0\u3000\r\n"), "token");
-  EXPECT_EQ(trim_white_space("\xEF\xBB\xBFtoken"), "\xEF\xBB\xBFtoken");
-  EXPECT_EQ(trim_white_space(""), "");
-  EXPECT_EQ(trim_white_space(" \u2028 "), "");
-  EXPECT_EQ(trim_white_space("\xFF x \xFF"), "\xFF x \xFF");
+  EXPECT_EQ(strip_white_space(" \t\r\n token \u00A0\u3000\r\n"), "token");
+  EXPECT_EQ(strip_white_space("\xEF\xBB\xBFtoken"), "\xEF\xBB\xBFtoken");
+  EXPECT_EQ(strip_white_space(""), "");
+  EXPECT_EQ(strip_white_space(" \u2028 "), "");
+  EXPECT_EQ(strip_white_space("\xFF x \xFF"), "\xFF x \xFF");
   const auto pieces = split_white_space("HTTP/1.1\t200\u00A0 OK\r\n");
   ASSERT_EQ(pieces.size(), 3u);
   EXPECT_EQ(pieces[0], "HTTP/1.1");
