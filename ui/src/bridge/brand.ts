@@ -1,0 +1,65 @@
+// The product word in daemon texts becomes "VORNA-1". Word characters are ASCII only here.
+
+const word = "VORNA";
+const componentSuffixes = [
+  " input hook",
+  " independent health monitor",
+  " connectivity guard",
+  " native sensor",
+  " Vorna",
+];
+
+function isWordChar(code: number): boolean {
+  return (
+    (code >= 0x30 && code <= 0x39) ||
+    (code >= 0x41 && code <= 0x5a) ||
+    (code >= 0x61 && code <= 0x7a) ||
+    code === 0x5f
+  );
+}
+
+function standsAlone(text: string, at: number): boolean {
+  const after = at + word.length;
+  return (at === 0 || !isWordChar(text.charCodeAt(at - 1))) && (after >= text.length || !isWordChar(text.charCodeAt(after)));
+}
+
+function keepsItsName(text: string, after: number): boolean {
+  return text.startsWith("-1", after) || componentSuffixes.some((suffix) => text.startsWith(suffix, after));
+}
+
+export function brandText(value: unknown): string {
+  const text = value === null || value === undefined ? "" : String(value);
+  let out = "";
+  let from = 0;
+  for (let at = text.indexOf(word); at >= 0; at = text.indexOf(word, from)) {
+    const after = at + word.length;
+    out += text.slice(from, after);
+    if (standsAlone(text, at) && !keepsItsName(text, after)) out += "-1";
+    from = after;
+  }
+  return out + text.slice(from);
+}
+
+/** A copy of the value with every string inside it rewritten; keys are never rewritten. */
+export function brandValue<T = unknown>(value: T): T {
+  return walk(value) as T;
+}
+
+function walk(value: unknown): unknown {
+  if (typeof value === "string") return brandText(value);
+  if (Array.isArray(value)) return value.map(walk);
+  if (value !== null && typeof value === "object") {
+    const out: Record<string, unknown> = {};
+    for (const key of Object.keys(value)) {
+      // defineProperty, so a member named "__proto__" stays a plain member.
+      Object.defineProperty(out, key, {
+        value: walk((value as Record<string, unknown>)[key]),
+        enumerable: true,
+        writable: true,
+        configurable: true,
+      });
+    }
+    return out;
+  }
+  return value;
+}

@@ -1,0 +1,90 @@
+// The page's only way to the native side: the framework's bridge object, put on the page before
+// its scripts run.
+import type { AnswerChoice, FixDecision } from "../derive";
+import { brandValue } from "./brand";
+
+export interface BridgeEvent {
+  event: string;
+  payload: unknown;
+}
+
+export interface FrameworkBridge {
+  invoke(command: string, args: object): Promise<unknown>;
+  listen(event: string, handler: (e: BridgeEvent) => void): Promise<number>;
+  unlisten(event: string, id: number): Promise<void>;
+}
+
+declare global {
+  interface Window {
+    __VORNA_BRIDGE__?: FrameworkBridge;
+  }
+}
+
+export const outsideAppText = "This interface runs inside the VORNA-1 app.";
+
+function findBridge(): FrameworkBridge | undefined {
+  return typeof window === "undefined" ? undefined : window.__VORNA_BRIDGE__;
+}
+
+export const insideApp: boolean = findBridge() !== undefined;
+
+/** The text a caller shows for a failure: its message when it has one, else the value as text. */
+export function failureText(failure: unknown): string {
+  if (failure !== null && typeof failure === "object" && "message" in failure) {
+    const message = (failure as { message: unknown }).message;
+    if (typeof message === "string") return message;
+  }
+  return String(failure);
+}
+
+/** Drops members left undefined, as JSON would. */
+function definedMembers(args: Record<string, unknown>): Record<string, unknown> {
+  return Object.fromEntries(Object.entries(args).filter(([, value]) => value !== undefined));
+}
+
+export async function invokeCommand(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  const bridge = findBridge();
+  if (!insideApp || bridge === undefined) throw new Error(outsideAppText);
+  // A rejection passes through unchanged: command errors are never rewritten.
+  const result = await bridge.invoke(command, definedMembers(args));
+  return brandValue(result);
+}
+
+export interface CommandTable {
+  state(): Promise<unknown>;
+  runCollector(job: string): Promise<unknown>;
+  answer(id: string, choice: AnswerChoice): Promise<unknown>;
+  ask(question: string): Promise<unknown>;
+  scoreCoach(): Promise<unknown>;
+  decideFix(id: string, decision: FixDecision, reason?: string): Promise<unknown>;
+}
+
+export const CommandBridge: CommandTable = {
+  state: () => invokeCommand("daemon_state", {}),
+  runCollector: (job) => invokeCommand("run_collector", { job }),
+  answer: (id, choice) => invokeCommand("answer_question", { id, choice }),
+  ask: (question) => invokeCommand("ask_vorna", { question }),
+  scoreCoach: () => invokeCommand("score_coach", {}),
+  decideFix: (id, decision, reason) => invokeCommand("decide_fix", { id, decision, reason }),
+};
+
+/** Subscribes to `pulse`, then to `daemon-down`; the result ends both subscriptions. */
+export async function subscribeDaemonEvents(
+  onPulse: (payload: unknown) => void,
+  onDown: () => void,
+): Promise<() => void> {
+  const bridge = findBridge();
+  if (!insideApp || bridge === undefined) return () => {};
+  const pulseId = await bridge.listen("pulse", (e) => onPulse(brandValue(e.payload)));
+  let downId: number;
+  try {
+    downId = await bridge.listen("daemon-down", () => onDown());
+  } catch (failure) {
+    void bridge.unlisten("pulse", pulseId).catch(() => {});
+    throw failure;
+  }
+  return () => {
+    void bridge.unlisten("pulse", pulseId).catch(() => {});
+    void bridge.unlisten("daemon-down", downId).catch(() => {});
+  };
+}

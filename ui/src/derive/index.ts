@@ -1,0 +1,9 @@
+export * from "./types";
+export { listOf, textOf, objectOf, numberText } from "./values";
+export { severityOrder, severityRank, countSeverities } from "./severity";
+export { findingMatches, filterFindings, groupFindings } from "./findings";
+export { groupQuestions } from "./questions";
+export { collectorStatus, countCollectors } from "./collectors";
+export { ageText, intervalText } from "./time";
+export { scoreTone } from "./score";
+export { capitalize } from "./text";

@@ -1,0 +1,56 @@
+import { Show, type Component } from "solid-js";
+import { Dynamic } from "solid-js/web";
+import { store, type ViewKey } from "../store";
+import { AppHeader } from "./AppHeader";
+import { OutageBanner } from "./OutageBanner";
+import { SettingsView } from "./SettingsView";
+import { Sidebar } from "./Sidebar";
+import { ToastStack } from "./ToastStack";
+import { ViewPlaceholder } from "./ViewPlaceholder";
+
+const placeholder =
+  (view: ViewKey): Component =>
+  () => <ViewPlaceholder view={view} />;
+
+const viewComponents: Record<ViewKey, Component> = {
+  overview: placeholder("overview"),
+  findings: placeholder("findings"),
+  collectors: placeholder("collectors"),
+  review: placeholder("review"),
+  assistant: placeholder("assistant"),
+  settings: SettingsView,
+};
+
+/** The current view, created anew (and rising in again) whenever the view key changes. */
+function CurrentView() {
+  return (
+    <Show when={store.view} keyed>
+      {(view) => (
+        <div class="anim-rise">
+          <Dynamic component={viewComponents[view] ?? viewComponents.overview} />
+        </div>
+      )}
+    </Show>
+  );
+}
+
+export function App() {
+  // The components kit shares tooltip timing globally, so no provider element is needed.
+  return (
+    <>
+      <div class="flex h-full">
+        <Sidebar />
+        <div class="flex min-w-0 flex-1 flex-col">
+          <AppHeader />
+          <main class="min-h-0 flex-1 overflow-y-auto">
+            <OutageBanner />
+            <div class="mx-auto max-w-[1200px] p-8">
+              <CurrentView />
+            </div>
+          </main>
+        </div>
+      </div>
+      <ToastStack />
+    </>
+  );
+}

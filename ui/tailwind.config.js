@@ -1,0 +1,67 @@
+// The framework's colour names are bound to the design tokens, so every colour utility follows the theme.
+const scale = (family, steps) =>
+  Object.fromEntries(steps.map((step) => [step, `var(--${family}-${step})`]));
+
+const tints = [100, 400, 700, 900];
+
+/** @type {import('tailwindcss').Config} */
+export default {
+  content: ["./index.html", "./src/**/*.{ts,tsx}"],
+  future: { hoverOnlyWhenSupported: true },
+  // The design system is complete whether or not a view uses a class yet.
+  safelist: [
+    "card", "card-head", "divide", "btn", "btn-primary", "btn-accent", "btn-ghost", "btn-sm", "link",
+    "input", "input-bare", "segmented", "seg-item", "nav-item", "popover", "overlay", "menu-item",
+    "tooltip", "pill", "pill-critical", "pill-high", "pill-medium", "pill-low", "pill-ok", "pill-info",
+    "tag", "kbd", "dot", "dot-ok", "dot-warn", "dot-bad", "dot-run", "row", "row-click", "empty", "meter",
+    "text-display", "text-heading-24", "text-heading-20", "text-heading-16", "text-label-14",
+    "text-label-13", "text-label-12", "text-copy-14", "text-copy-13", "tabular", "material",
+    "shadow-pop", "ring-fill", "anim-rise", "anim-slide", "selectable", "animate-spin",
+  ],
+  theme: {
+    colors: {
+      transparent: "transparent",
+      current: "currentColor",
+      inherit: "inherit",
+      white: "#fff",
+      black: "#000",
+      bg: scale("bg", [100, 200]),
+      gray: scale("gray", [100, 200, 300, 400, 500, 600, 700, 800, 900, 1000]),
+      blue: scale("blue", tints),
+      red: scale("red", tints),
+      amber: scale("amber", tints),
+      green: scale("green", tints),
+    },
+    fontFamily: {
+      sans: [
+        "Inter",
+        "-apple-system",
+        "BlinkMacSystemFont",
+        '"Segoe UI Variable Text"',
+        '"Segoe UI"',
+        "system-ui",
+        "sans-serif",
+      ],
+      mono: [
+        "ui-monospace",
+        '"SF Mono"',
+        '"Cascadia Code"',
+        '"JetBrains Mono"',
+        "Menlo",
+        "Consolas",
+        "monospace",
+      ],
+    },
+    animation: {
+      none: "none",
+      spin: "spin 1s linear infinite",
+    },
+    keyframes: {
+      spin: { to: { transform: "rotate(360deg)" } },
+    },
+    extend: {
+      borderColor: { DEFAULT: "var(--gray-300)" },
+      borderRadius: { sm: "6px", md: "8px", lg: "12px" },
+    },
+  },
+};

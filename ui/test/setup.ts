@@ -1,0 +1,4 @@
+import { afterEach } from "vitest";
+import { cleanup } from "@solidjs/testing-library";
+
+afterEach(() => cleanup());

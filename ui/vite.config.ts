@@ -1,0 +1,30 @@
+import { defineConfig } from "vitest/config";
+import solid from "vite-plugin-solid";
+
+// The page runs in Qt 6.4's web engine (Chromium 102) and in WebView2.
+const target = "chrome102";
+
+export default defineConfig({
+  plugins: [solid()],
+  build: {
+    target,
+    cssTarget: target,
+    // The policy admits fonts and scripts from the embedded origin only: nothing may be inlined.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    reportCompressedSize: false,
+    rollupOptions: {
+      output: {
+        assetFileNames: (asset) =>
+          (asset.names ?? []).some((n) => n.endsWith(".woff2"))
+            ? "assets/Inter-[hash][extname]"
+            : "assets/[name]-[hash][extname]",
+      },
+    },
+  },
+  test: {
+    environment: "jsdom",
+    include: ["test/**/*.test.{ts,tsx}"],
+    setupFiles: ["test/setup.ts"],
+  },
+});
