@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "api/command_text.h"
+#include "text/white_space.h"
 
 namespace vorna {
 

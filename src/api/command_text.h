@@ -5,12 +5,7 @@
 
 namespace vorna {
 
-// Small UTF-8 helpers of the commands. Their input is valid UTF-8 (the JSON reader checked it).
-
-// The text without leading and trailing characters of the Unicode White_Space property.
-std::string_view trim_white_space(std::string_view text);
-
-// The first `count` Unicode scalar values of the text (all of it when it has fewer).
+// The first `count` Unicode scalar values of valid UTF-8 text (all of it when it has fewer).
 std::string_view first_characters(std::string_view text, std::size_t count);
 
 }  // namespace vorna

@@ -85,13 +85,13 @@ Runtime& shared_runtime();
 
 template <class Work>
 void BlockingAwaiter<Work>::await_suspend(std::coroutine_handle<> awaiting) {
-    // Nothing here may touch the awaiter after handing `awaiting` to a worker: the coroutine
-    // may already have resumed and ended.
+    // The work moves onto the pool thread. Nothing may touch the awaiter after `awaiting` has
+    // been handed to a worker: the coroutine may already have resumed and ended.
     Runtime* runtime = runtime_;
     runtime->spawn_blocking(BlockingJob{
         .run =
-            [this, runtime, awaiting] {
-                outcome_.emplace(work_());
+            [this, runtime, awaiting, work = std::move(work_)]() mutable {
+                outcome_.emplace(work());
                 runtime->resume_on_worker(awaiting);
             },
         .cancel =
