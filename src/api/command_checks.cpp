@@ -45,7 +45,7 @@ bool valid_fix_decision(std::string_view decision) {
 }
 
 std::string shorten_question(std::string_view question) {
-    return std::string(first_characters(trim_white_space(question), max_question_characters));
+    return std::string(first_characters(strip_white_space(question), max_question_characters));
 }
 
 std::string shorten_reason(const std::optional<std::string>& reason) {
