@@ -21,7 +21,7 @@
 #include <unistd.h>
 #endif
 
-namespace vorna::testing {
+namespace vorna::test_support {
 namespace {
 
 #ifdef _WIN32
@@ -321,4 +321,9 @@ std::uint16_t test_daemon_port() {
   return port;
 }
 
-}  // namespace vorna::testing
+namespace {
+// Reserved before any test runs, so that daemon_port() never reads the variable first.
+[[maybe_unused]] const std::uint16_t reserved_daemon_port = test_daemon_port();
+}  // namespace
+
+}  // namespace vorna::test_support

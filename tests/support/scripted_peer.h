@@ -3,8 +3,8 @@
 // pauses, partial writes, early closes, resets, or never answering. It records the exact bytes it
 // received on each connection.
 //
-//   vorna::testing::ScriptedPeer peer({
-//       vorna::testing::PeerScript{}.read_request().send("HTTP/1.1 200 OK\r\n\r\n{}").close()});
+//   vorna::test_support::ScriptedPeer peer({
+//       vorna::test_support::PeerScript{}.read_request().send("HTTP/1.1 200 OK\r\n\r\n{}").close()});
 //   ... connect to peer.port() ...
 //   EXPECT_EQ(peer.received(0), "GET / HTTP/1.1\r\n...");
 //
@@ -23,7 +23,7 @@
 
 #include "platform/socket.h"
 
-namespace vorna::testing {
+namespace vorna::test_support {
 
 struct PeerStep {
   enum class Kind {
@@ -100,9 +100,10 @@ class ScriptedPeer {
   std::thread acceptor_;
 };
 
-// A port for tests of code that reaches the daemon through daemon_port(): the first call picks a
-// free loopback port and sets VORNA_DESKTOP_PORT to it (before daemon_port() has read it); every
-// call gives the same port. Give it to ScriptedPeer as `port`.
+// A port for tests of code that reaches the daemon through daemon_port(): a free loopback port,
+// picked when the test program starts, with VORNA_DESKTOP_PORT set to it before daemon_port() can
+// read it; every call gives the same port. Give it to ScriptedPeer as `port`:
+//   ScriptedPeer peer({script}, test_daemon_port());
 std::uint16_t test_daemon_port();
 
-}  // namespace vorna::testing
+}  // namespace vorna::test_support

@@ -12,7 +12,7 @@
 #include <windows.h>
 #endif
 
-namespace vorna::testing {
+namespace vorna::test_support {
 
 void set_env(const char* name, const std::string& value) {
 #ifdef _WIN32
@@ -88,4 +88,4 @@ void TokenFileFixture::rewrite(const std::string& content) const {
   out << content;
 }
 
-}  // namespace vorna::testing
+}  // namespace vorna::test_support

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vorna::testing {
+namespace vorna::test_support {
 
 void set_env(const char* name, const std::string& value);
 void unset_env(const char* name);
@@ -55,4 +55,4 @@ class TokenFileFixture {
   ScopedEnv env_;
 };
 
-}  // namespace vorna::testing
+}  // namespace vorna::test_support
