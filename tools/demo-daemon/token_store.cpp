@@ -9,13 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "token_prefix.h"
+#include "api/token.h"
 
 namespace vorna::demo {
 namespace {
 
-constexpr std::size_t key_id_length = 12;
-constexpr std::size_t secret_length = 43;
+// The prefix is the client's: both sides must agree on the token form.
+constexpr std::string_view token_prefix = client_token_prefix;
+constexpr std::size_t key_id_length = client_token_key_id_length;
+constexpr std::size_t secret_length = client_token_secret_length;
 constexpr std::size_t max_store_size = 4 * 1024 * 1024;
 
 std::filesystem::path store_path(const std::filesystem::path& dir) { return dir / "tokens"; }
