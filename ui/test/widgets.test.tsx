@@ -71,6 +71,29 @@ describe("SegmentedControl", () => {
   });
 });
 
+describe("SegmentedControl keys", () => {
+  it("moves the focus with the arrow keys and wraps at the ends", () => {
+    render(() => (
+      <SegmentedControl
+        label="Theme"
+        items={[
+          { value: "auto", label: "Automatic" },
+          { value: "light", label: "Light" },
+          { value: "dark", label: "Dark" },
+        ]}
+        value="dark"
+      />
+    ));
+    const dark = screen.getByRole("button", { name: "Dark" });
+    dark.focus();
+    fireEvent.focusIn(dark);
+    fireEvent.keyDown(dark, { key: "ArrowRight" });
+    expect(document.activeElement?.textContent).toBe("Automatic");
+    fireEvent.keyDown(document.activeElement as Element, { key: "ArrowLeft" });
+    expect(document.activeElement?.textContent).toBe("Dark");
+  });
+});
+
 describe("SelectMenu", () => {
   const items = [
     { value: "", label: "All hosts" },
