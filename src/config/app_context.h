@@ -49,7 +49,8 @@ struct AppContext {
   }
 };
 
-// Builds the context from given content; an error when the configuration does not parse.
+// Builds the context from given content, which must outlive it (the asset server reads it in
+// place); an error when the configuration does not parse or resolve.
 std::expected<AppContext, std::string> make_app_context(const EmbeddedContent& content);
 
 // Builds the context from the compiled-in content. A malformed configuration is a fatal error:
