@@ -1,0 +1,72 @@
+#include "framework/invoke_answer.h"
+
+#include <mutex>
+
+namespace vorna {
+
+struct InvokeAnswer::State {
+    std::mutex mutex;
+    Deliver deliver;
+    bool answered = false;
+    bool dropped = false;       // the answer object went away unanswered
+    bool handler_done = false;  // the handler has returned
+    bool taken = false;         // ... and took the call
+
+    // Sends at most one answer.
+    void send(bool ok, std::string text) {
+        Deliver target;
+        {
+            std::lock_guard lock(mutex);
+            if (answered) return;
+            answered = true;
+            target = std::move(deliver);
+        }
+        if (target) target(ok, std::move(text));
+    }
+};
+
+namespace {
+const nlohmann::json kDroppedCall = "the command ended without an answer";
+}
+
+InvokeAnswer::InvokeAnswer(Deliver deliver) : state_(std::make_shared<State>()) {
+    state_->deliver = std::move(deliver);
+}
+
+InvokeAnswer::~InvokeAnswer() {
+    if (!state_) return;  // moved from
+    bool reject_now = false;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->answered) return;
+        state_->dropped = true;
+        reject_now = state_->handler_done && state_->taken;
+    }
+    if (reject_now) state_->send(false, kDroppedCall.dump());
+}
+
+void InvokeAnswer::resolve(std::string json_text) {
+    if (state_) state_->send(true, std::move(json_text));
+}
+
+void InvokeAnswer::reject(const nlohmann::json& value) {
+    if (state_) state_->send(false, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void InvokeAnswer::settle_after_handler(const std::shared_ptr<State>& state, bool taken,
+                                        const nlohmann::json& refusal) {
+    bool dropped = false;
+    {
+        std::lock_guard lock(state->mutex);
+        state->handler_done = true;
+        state->taken = taken;
+        dropped = state->dropped;
+    }
+    if (!taken) {
+        state->send(false, refusal.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    } else if (dropped) {
+        state->send(false, kDroppedCall.dump());
+    }
+}
+
+}  // namespace vorna

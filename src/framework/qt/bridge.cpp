@@ -1,0 +1,176 @@
+#include "framework/qt/bridge.h"
+
+#include <QFile>
+
+#include "framework/event_commands.h"
+#include "framework/bridge_args.h"
+#include "framework/qt/main_thread.h"
+
+namespace vorna::qt {
+namespace {
+
+std::string to_std(const QString& text) { return text.toStdString(); }
+
+QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string json_string(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Event names: letters, digits and - / : _ only.
+bool valid_event_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '/' || c == ':' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObject* parent)
+    : QObject(parent), label_(std::move(label)), page_(page), host_(host) {}
+
+void Bridge::answer(int call, bool ok, const std::string& json_text) { emit answered(call, ok, to_q(json_text)); }
+
+void Bridge::invoke(int call, const QString& command_text, const QString& args_text) {
+    const std::string command = to_std(command_text);
+    const std::string label = to_std(label_);
+    const std::string page_url = page_ ? to_std(page_->url().toString(QUrl::FullyEncoded)) : std::string();
+
+    if (auto allowed = host_->check(label, page_url, command); !allowed) {
+        answer(call, false, json_string(allowed.error()));
+        return;
+    }
+    auto args = parse_bridge_args(command, to_std(args_text));
+    if (!args) {
+        answer(call, false, json_string(args.error()));
+        return;
+    }
+    if (command == kListenCommand) {
+        listen(call, *args);
+        return;
+    }
+    if (command == kUnlistenCommand) {
+        unlisten(call, *args);
+        return;
+    }
+    if (command.starts_with("event|")) {
+        answer(call, false, json_string("command " + command + " not found"));
+        return;
+    }
+
+    QPointer<Bridge> self(this);
+    InvokeAnswer reply([self, call](bool ok, std::string json_text) {
+        post_to_main_thread([self, call, ok, text = std::move(json_text)] {
+            if (self) self->answer(call, ok, text);
+        });
+    });
+    auto state = reply.state();
+    bool taken = host_->handle ? host_->handle(command, std::move(*args), std::move(reply)) : false;
+    InvokeAnswer::settle_after_handler(state, taken, nlohmann::json("command " + command + " not found"));
+}
+
+void Bridge::listen(int call, const nlohmann::json& args) {
+    auto event = args.find("event");
+    if (event == args.end() || !event->is_string() || !valid_event_name(event->get<std::string>())) {
+        answer(call, false, json_string("invalid arguments for command event|listen: event must be a valid event name"));
+        return;
+    }
+    const int id = next_listener_++;
+    listeners_.emplace(id, event->get<std::string>());
+    answer(call, true, std::to_string(id));
+}
+
+void Bridge::unlisten(int call, const nlohmann::json& args) {
+    auto event = args.find("event");
+    auto id = args.find("id");
+    if (event == args.end() || !event->is_string() || id == args.end() || !id->is_number_integer()) {
+        answer(call, false, json_string("invalid arguments for command event|unlisten: expected event and id"));
+        return;
+    }
+    auto found = listeners_.find(id->get<int>());
+    if (found != listeners_.end() && found->second == event->get<std::string>()) listeners_.erase(found);
+    answer(call, true, "null");
+}
+
+void Bridge::send_event(const QString& event, const QString& payload_json) {
+    const std::string name = to_std(event);
+    for (const auto& [id, listened] : listeners_) {
+        if (listened == name) {
+            emit eventSent(event, payload_json);
+            return;
+        }
+    }
+}
+
+QString bridge_user_script() {
+    QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString channel_script;
+    if (channel.open(QIODevice::ReadOnly)) channel_script = QString::fromUtf8(channel.readAll());
+
+    // The channel library stays private to this function; only the bridge object is published.
+    static const char kBootstrap[] = R"JS(
+  if (window.__VORNA_BRIDGE__) return;
+  var pending = new Map();
+  var listeners = new Map();
+  var nextCall = 1;
+  function parse(text) {
+    try { return JSON.parse(text); } catch (e) { return text; }
+  }
+  var native = new Promise(function (resolve) {
+    function connect() {
+      if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
+      new QWebChannel(qt.webChannelTransport, function (channel) {
+        var object = channel.objects.__vorna_native;
+        object.answered.connect(function (call, ok, text) {
+          var entry = pending.get(call);
+          if (!entry) return;
+          pending.delete(call);
+          if (ok) entry.resolve(parse(text)); else entry.reject(parse(text));
+        });
+        object.eventSent.connect(function (event, text) {
+          var payload = parse(text);
+          listeners.forEach(function (entry, id) {
+            if (entry.event !== event) return;
+            try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
+          });
+        });
+        resolve(object);
+      });
+    }
+    connect();
+  });
+  function invoke(command, args) {
+    var text;
+    try { text = JSON.stringify(args === undefined ? {} : args); } catch (e) { return Promise.reject(String(e)); }
+    return native.then(function (object) {
+      return new Promise(function (resolve, reject) {
+        var call = nextCall++;
+        pending.set(call, { resolve: resolve, reject: reject });
+        object.invoke(call, String(command), text === undefined ? '{}' : text);
+      });
+    });
+  }
+  function listen(event, handler) {
+    return invoke('event|listen', { event: event }).then(function (id) {
+      listeners.set(id, { event: event, handler: handler });
+      return id;
+    });
+  }
+  function unlisten(event, id) {
+    listeners.delete(id);
+    return invoke('event|unlisten', { event: event, id: id }).then(function () {});
+  }
+  Object.defineProperty(window, '__VORNA_BRIDGE__', {
+    value: Object.freeze({ invoke: invoke, listen: listen, unlisten: unlisten }),
+    writable: false, enumerable: false, configurable: false
+  });
+)JS";
+    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + QString::fromUtf8(kBootstrap) +
+           QStringLiteral("\n})();\n");
+}
+
+}  // namespace vorna::qt

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWebEnginePage>
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/invoke_answer.h"
+
+namespace vorna::qt {
+
+// What the bridges of all windows share: the permission check and the program's command handler.
+struct BridgeHost {
+    // Allowed, or the framework's rejection text; asked before anything else sees a call.
+    std::function<std::expected<void, std::string>(std::string_view label, std::string_view page_url,
+                                                   std::string_view command)>
+        check;
+    // Takes the call (true) or refuses it (false, the answer left unanswered).
+    std::function<bool(std::string command, nlohmann::json payload, InvokeAnswer answer)> handle;
+};
+
+// The one native object on a window's channel. Pages call invoke(); answers and events come back
+// as signals. Lives on the main thread.
+class Bridge : public QObject {
+    Q_OBJECT
+public:
+    Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObject* parent);
+
+    // Called by the page through the channel: `call` numbers the answer, `args` is JSON text.
+    Q_INVOKABLE void invoke(int call, const QString& command, const QString& args);
+
+    // Sends `event` to the page when it listens for it; main thread only.
+    void send_event(const QString& event, const QString& payload_json);
+
+signals:
+    void answered(int call, bool ok, const QString& value);
+    void eventSent(const QString& event, const QString& payload);
+
+private:
+    void answer(int call, bool ok, const std::string& json_text);
+    void listen(int call, const nlohmann::json& args);
+    void unlisten(int call, const nlohmann::json& args);
+
+    QString label_;
+    QPointer<QWebEnginePage> page_;
+    const BridgeHost* host_;
+    std::map<int, std::string> listeners_;  // listener id -> event name
+    int next_listener_ = 1;
+};
+
+// The user script that puts window.__VORNA_BRIDGE__ on each page before the page's scripts run.
+QString bridge_user_script();
+
+// Name of the native object on the channel.
+inline constexpr char kBridgeObjectName[] = "__vorna_native";
+
+}  // namespace vorna::qt

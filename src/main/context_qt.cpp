@@ -1,0 +1,34 @@
+#include "main/context_qt.h"
+
+#include <memory>
+
+#include "config/permissions.h"
+#include "framework/event_commands.h"
+
+namespace vorna {
+
+static_assert(kListenCommand == kEventListenCommand && kUnlistenCommand == kEventUnlistenCommand,
+              "the bridge and the capabilities must name the event commands alike");
+
+AppConfig framework_config(AppContext context) {
+    auto shared = std::make_shared<const AppContext>(std::move(context));
+    AppConfig config;
+    config.identifier = shared->identity.identifier;
+    config.product_name = shared->identity.product_name;
+    config.serve = [shared](std::string_view path) -> std::optional<ServedContent> {
+        auto asset = shared->assets.serve(path);
+        if (!asset) return std::nullopt;
+        return ServedContent{std::move(asset->mime_type), std::move(asset->bytes)};
+    };
+    config.check_invoke = [shared](std::string_view label, std::string_view url,
+                                   std::string_view command) -> std::expected<void, std::string> {
+        return shared->check_invoke(InvokeSource{label, url}, command);
+    };
+    if (shared->default_window_icon) {
+        const auto& icon = *shared->default_window_icon;
+        config.default_window_icon = RgbaPicture{icon.width, icon.height, icon.rgba};
+    }
+    return config;
+}
+
+}  // namespace vorna
