@@ -19,6 +19,7 @@ struct FindingSpec {
     std::string_view category;
     std::string_view title;
     std::string_view detail;
+    std::string_view remedy;  // what to do, appended to the detail
     std::span<const std::string_view> wheres;     // one finding per place, up to max_repeat of them
     std::span<const std::string_view> forensics;
     int max_repeat;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "http_reply.h"
@@ -60,6 +61,26 @@ const std::string* string_member(const json& body, const char* key) {
     return it->get_ptr<const std::string*>();
 }
 
+std::string iso_time(std::int64_t unix_seconds) {
+    std::time_t t = static_cast<std::time_t>(unix_seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+// The record-keeping lines every finding carries after its own evidence.
+std::vector<std::string> evidence_lines(const FindingRecord& f) {
+    std::string machine = f.spec->host == "wsl" ? "WSL (Debian 12) on DESKTOP-7Q2M4LK" : "DESKTOP-7Q2M4LK (Windows 11 23H2)";
+    return {
+        "first seen by the " + std::string(f.spec->job) + " collector on " + machine + " at " + iso_time(f.first_seen),
+        "seen " + std::to_string(f.times_seen) + " times since then; VORNA compares each run with the last one",
+        "evidence record ev-" + f.id.substr(2) + " is kept for 30 days under the service's data folder",
+        "the raw collector output of the last run is attached to that record, with its hash and time stamp",
+    };
+}
+
 ActionReply refuse(int status, std::string message) { return {status, json{{"message", std::move(message)}}}; }
 
 } // namespace
@@ -89,16 +110,33 @@ World::World(const WorldOptions& options) : options_(options) {
     static constexpr std::string_view blind_candidates[] = {"firewall", "ports", "defender", "autoruns"};
     blind_job_ = std::string(blind_candidates[pick(4)]);
 
+    // How many places each template reports: seeded, the same in every copy, findings_per_scale in all.
+    auto specs = finding_specs();
+    std::vector<int> counts;
+    int total = 0;
+    for (const auto& spec : specs) {
+        counts.push_back(std::min<int>(spec.max_repeat, static_cast<int>(spec.wheres.size())));
+        total += counts.back();
+    }
+    while (total > findings_per_scale) {
+        std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(counts.size())));
+        if (counts[i] > 1) {
+            --counts[i];
+            --total;
+        }
+    }
     int scale = std::max(1, options_.scale);
     for (int copy = 0; copy < scale; ++copy) {
-        for (const auto& spec : finding_specs()) {
-            int count = std::max(1, spec.max_repeat - pick(2));
-            for (int i = 0; i < count && i < static_cast<int>(spec.wheres.size()); ++i) {
+        for (std::size_t s = 0; s < specs.size(); ++s) {
+            const FindingSpec& spec = specs[s];
+            for (int i = 0; i < counts[s]; ++i) {
                 FindingRecord f;
                 f.id = next_id("f-");
                 f.spec = &spec;
                 f.where = std::string(spec.wheres[static_cast<std::size_t>(i)]);
                 if (copy > 0) f.where += " (instance " + std::to_string(copy + 1) + ")";
+                f.first_seen = now - 3600 - pick(20 * 86400);
+                f.times_seen = 1 + pick(40);
                 // The findings already there at start are known; critical ones were acknowledged.
                 f.acknowledged = spec.severity == "critical" || (spec.severity == "high" && pick(3) == 0);
                 findings_.push_back(std::move(f));
@@ -197,9 +235,10 @@ json World::build_state() const {
     for (const auto& f : findings_) {
         json forensics = json::array();
         for (auto line : f.spec->forensics) forensics.push_back(line);
+        for (auto& line : evidence_lines(f)) forensics.push_back(std::move(line));
         findings.push_back({{"severity", f.spec->severity},
                             {"title", f.spec->title},
-                            {"detail", f.spec->detail},
+                            {"detail", std::string(f.spec->detail) + " " + std::string(f.spec->remedy)},
                             {"where", f.where},
                             {"category", f.spec->category},
                             {"job", f.spec->job},
@@ -437,6 +476,7 @@ void World::step(std::string_view name) {
         f.id = next_id("f-");
         f.spec = &spec;
         f.where = std::string(spec.wheres.front());
+        f.first_seen = now;
         f.emerging = true;
         findings_.insert(findings_.begin(), std::move(f));
     } else if (name == "blind") {

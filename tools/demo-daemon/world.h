@@ -14,9 +14,11 @@
 
 namespace vorna::demo {
 
+inline constexpr int findings_per_scale = 40;
+
 struct WorldOptions {
     std::uint64_t seed = 1;
-    int scale = 1;       // multiplies the findings
+    int scale = 1;       // multiplies the findings (findings_per_scale each)
     int run_ms = 3000;   // how long a collector run or a fix draft takes
 };
 
@@ -30,6 +32,8 @@ struct FindingRecord {
     std::string id;  // only the pulse carries it
     const FindingSpec* spec = nullptr;
     std::string where;
+    std::int64_t first_seen = 0;  // Unix seconds
+    int times_seen = 1;
     bool acknowledged = false;
     bool emerging = false;
 };
