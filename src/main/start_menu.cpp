@@ -8,12 +8,22 @@
 #include <system_error>
 #include <thread>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace vorna {
 namespace {
 
 constexpr char program_identifier[] = "local.vorna.desktop";
 
+// The line ends in a single line feed on every platform.
 void write_line(std::FILE* stream, const std::string& line) {
+#ifdef _WIN32
+  std::fflush(stream);
+  _setmode(_fileno(stream), _O_BINARY);
+#endif
   std::fputs(line.c_str(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);

@@ -1,5 +1,7 @@
 #include "platform/single_instance_payload.h"
 
+#include "platform/lossy_text.h"
+
 namespace vorna {
 namespace {
 
@@ -7,7 +9,7 @@ std::vector<std::string> split(std::string_view data, char separator) {
   std::vector<std::string> pieces;
   while (true) {
     const auto at = data.find(separator);
-    pieces.emplace_back(data.substr(0, at));
+    pieces.push_back(utf8_lossy(data.substr(0, at)));
     if (at == std::string_view::npos) break;
     data.remove_prefix(at + 1);
   }

@@ -13,7 +13,7 @@ constexpr auto file_disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>
 
 bool delete_with_posix_semantics(const std::wstring& path) {
   const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                                   nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   FILE_DISPOSITION_INFO_EX disposition{};
