@@ -106,6 +106,7 @@ TEST_F(CommandRequests, EachCommandSendsItsRequestAndAnswersWithTheDaemonValueSo
         {"ask_vorna", R"({"question":")" + wide4000 + R"("})", "POST", "/api/ask",
          R"({"question":")" + wide4000 + R"("})"},
         {"score_coach", "{}", "POST", "/api/score-coach", "{}"},
+        {"score_coach", "not json: commands without arguments never read it", "POST", "/api/score-coach", "{}"},
         {"decide_fix", R"({"id":"fx-09afbc12","decision":"approve"})", "POST", "/api/fix/approve",
          R"({"id":"fx-09afbc12","reason":""})"},
         {"decide_fix", R"({"decision":"reject","id":"fx-deadbeef","reason":null})", "POST", "/api/fix/reject",
