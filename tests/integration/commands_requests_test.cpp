@@ -39,6 +39,22 @@ std::string expected_request(std::string_view method, std::string_view path, con
            "\r\n\r\n" + *body;
 }
 
+std::string expected_request(std::string_view method, std::string_view path, std::optional<std::string> body) {
+    return expected_request(method, path, body ? &*body : nullptr);
+}
+
+// Reads exactly the request the client is expected to send, then answers. (Reading by the
+// expected size, not by the head's Content-Length, keeps clear of the peer's read_request, which
+// can miss a body that arrives in a later segment than the head.)
+PeerScript answer_request(const std::string& request, const std::string& reply,
+                          std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+    PeerScript script;
+    script.read_bytes(request.size());
+    if (delay.count() > 0) script.pause(delay);
+    script.send(reply).close();
+    return script;
+}
+
 std::string repeated(std::string_view piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += piece;
@@ -120,11 +136,12 @@ TEST_F(CommandRequests, EachCommandSendsItsRequestAndAnswersWithTheDaemonValueSo
     const std::string sorted_answer = "{\"alpha\":\"VORNA \xc3\xa9\",\"zeta\":{\"a\":[{\"x\":0,\"y\":1}],\"b\":2}}";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + c.payload.substr(0, 80));
-        ScriptedPeer peer({PeerScript{}.read_request().send(ok_reply(daemon_answer)).close()}, port_);
+        const std::string request = expected_request(c.method, c.path, c.body);
+        ScriptedPeer peer({answer_request(request, ok_reply(daemon_answer))}, port_);
         const CommandReply reply = run(c.name, c.payload);
         EXPECT_TRUE(reply.success);
         EXPECT_EQ(reply.json, sorted_answer);
-        EXPECT_EQ(peer.received(0), expected_request(c.method, c.path, c.body ? &*c.body : nullptr));
+        EXPECT_EQ(peer.received(0), request);
     }
 }
 
@@ -132,23 +149,28 @@ TEST_F(CommandRequests, DaemonOutcomesArePassedOnUnchanged) {
     struct Case {
         std::string name;
         std::string payload;
+        std::string request;
         std::string daemon_reply;
         bool success;
         std::string json;
     };
     const Case cases[] = {
-        {"daemon_state", "{}", ok_reply("not json"), false,
+        {"daemon_state", "{}", expected_request("GET", "/api/state", std::nullopt), ok_reply("not json"), false,
          R"("VORNA-1 answered HTTP 200 with a body that is not JSON")"},
-        {"score_coach", "{}", reply_with("HTTP/1.1 202 Accepted", "not json"), true, "null"},
-        {"run_collector", R"({"job":"scan"})", reply_with("HTTP/1.1 204 No Content", ""), true, "null"},
+        {"score_coach", "{}", expected_request("POST", "/api/score-coach", "{}"),
+         reply_with("HTTP/1.1 202 Accepted", "not json"), true, "null"},
+        {"run_collector", R"({"job":"scan"})", expected_request("POST", "/api/run?job=scan", "{}"),
+         reply_with("HTTP/1.1 204 No Content", ""), true, "null"},
         {"decide_fix", R"({"id":"fx-00000000","decision":"approve"})",
+         expected_request("POST", "/api/fix/approve", R"({"id":"fx-00000000","reason":""})"),
          reply_with("HTTP/1.1 400 Bad Request", R"({"message":"bad id"})"), false,
          R"x("VORNA-1 refused: bad id (HTTP 400)")x"},
-        {"daemon_status", "{}", reply_with("HTTP/1.1 503 Unavailable", "{}"), false, R"("VORNA-1 answered HTTP 503")"},
+        {"daemon_status", "{}", expected_request("GET", "/api/pulse", std::nullopt),
+         reply_with("HTTP/1.1 503 Unavailable", "{}"), false, R"("VORNA-1 answered HTTP 503")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedPeer peer({PeerScript{}.read_request().send(c.daemon_reply).close()}, port_);
+        ScriptedPeer peer({answer_request(c.request, c.daemon_reply)}, port_);
         const CommandReply reply = run(c.name, c.payload);
         EXPECT_EQ(reply.success, c.success);
         EXPECT_EQ(reply.json, c.json);
@@ -185,8 +207,9 @@ TEST_F(CommandRequests, NothingIsSentWhenDecodingOrACheckFails) {
 }
 
 TEST_F(CommandRequests, TwoCallsAtOnceAreEachAnsweredWithTheFasterFirst) {
-    ScriptedPeer peer({PeerScript{}.read_request().pause(400ms).send(ok_reply(R"({"slow":true})")).close(),
-                       PeerScript{}.read_request().send(ok_reply(R"({"fast":true})")).close()},
+    ScriptedPeer peer({answer_request(expected_request("GET", "/api/state", std::nullopt),
+                                      ok_reply(R"({"slow":true})"), 400ms),
+                       answer_request(expected_request("POST", "/api/score-coach", "{}"), ok_reply(R"({"fast":true})"))},
                       port_);
     std::mutex order_mutex;
     std::vector<std::string> order;
@@ -213,13 +236,13 @@ TEST_F(CommandRequests, TwoCallsAtOnceAreEachAnsweredWithTheFasterFirst) {
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
 }
 
-TEST_F(CommandRequests, ThirtyTwoSlowRequestsDoNotHoldUpAFastOne) {
+// Long questions to the daemon must not hold up a state refresh, even on a 2-worker runtime.
+TEST_F(CommandRequests, ThirtyTwoSlowQuestionsDoNotHoldUpAStateRefresh) {
     constexpr int slow_calls = 32;
+    const std::string question = expected_request("POST", "/api/ask", R"({"question":"why?"})");
     std::vector<PeerScript> scripts;
-    for (int i = 0; i < slow_calls; ++i) {
-        scripts.push_back(PeerScript{}.read_request().pause(1s).send(ok_reply("[\"slow\"]")).close());
-    }
-    scripts.push_back(PeerScript{}.read_request().send(ok_reply(R"({"answer":"now"})")).close());
+    for (int i = 0; i < slow_calls; ++i) scripts.push_back(answer_request(question, ok_reply(R"(["slow"])"), 1s));
+    scripts.push_back(answer_request(expected_request("GET", "/api/state", std::nullopt), ok_reply(R"({"state":1})")));
     ScriptedPeer peer(std::move(scripts), port_);
 
     std::atomic<int> slow_answered{0};
@@ -229,8 +252,8 @@ TEST_F(CommandRequests, ThirtyTwoSlowRequestsDoNotHoldUpAFastOne) {
     // for a SYN to be sent again.
     constexpr int batch = 8;
     for (int i = 0; i < slow_calls; ++i) {
-        ASSERT_TRUE(start_command(runtime_, CommandCall{"daemon_state", "{}", [&](CommandReply reply) {
-                                      if (reply.success && reply.json == "[\"slow\"]") ++slow_ok;
+        ASSERT_TRUE(start_command(runtime_, CommandCall{"ask_vorna", R"({"question":" why? "})", [&](CommandReply reply) {
+                                      if (reply.success && reply.json == R"(["slow"])") ++slow_ok;
                                       if (++slow_answered == slow_calls) all_slow_answered.set_value();
                                   }}));
         if ((i + 1) % batch == 0) {
@@ -239,11 +262,11 @@ TEST_F(CommandRequests, ThirtyTwoSlowRequestsDoNotHoldUpAFastOne) {
     }
 
     PendingCall fast;
-    ASSERT_TRUE(start_command(runtime_, fast.call("ask_vorna", R"({"question":"now?"})")));
+    ASSERT_TRUE(start_command(runtime_, fast.call("daemon_state", "{}")));
     const CommandReply fast_reply = fast.get();
     const int slow_before_fast = slow_answered.load();
     EXPECT_TRUE(fast_reply.success);
-    EXPECT_EQ(fast_reply.json, R"({"answer":"now"})");
+    EXPECT_EQ(fast_reply.json, R"({"state":1})");
     EXPECT_EQ(slow_before_fast, 0);
 
     ASSERT_EQ(all_slow_answered.get_future().wait_for(10s), std::future_status::ready);
