@@ -14,6 +14,8 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 constexpr std::size_t max_urgent = 200;
+constexpr std::size_t max_history = 200;
+constexpr std::size_t max_emerging = 20;
 constexpr std::string_view blind_error =
     "stopped reporting: no data for 3 scheduled runs\nthe collector process does not answer VORNA";
 
@@ -479,6 +481,9 @@ void World::step(std::string_view name) {
         f.first_seen = now;
         f.emerging = true;
         findings_.insert(findings_.begin(), std::move(f));
+        // Without a "clear" step in between they would pile up; keep the newest few.
+        std::size_t emerging = 0;
+        std::erase_if(findings_, [&](const auto& x) { return x.emerging && ++emerging > max_emerging; });
     } else if (name == "blind") {
         if (CollectorRecord* c = find_collector(blind_job_)) {
             c->error = std::string(blind_error);
@@ -493,7 +498,9 @@ void World::step(std::string_view name) {
     } else if (name == "score-drop" || name == "score-rise") {
         score_ = name == "score-drop" ? low_score_ : base_score_;
         history_.emplace_back(now, score_);
-        while (history_.size() > 2 && history_.front().first < now - 31 * 86400) history_.erase(history_.begin());
+        // Fast test ticks add many points: keep a month and at most max_history of them.
+        while (history_.size() > max_history || (history_.size() > 2 && history_.front().first < now - 31 * 86400))
+            history_.erase(history_.begin());
     } else if (name == "clear") {
         std::erase_if(findings_, [](const auto& f) { return f.emerging; });
         std::erase_if(fixes_, [](const auto& fx) { return fx.status == "applied"; });
