@@ -4,7 +4,7 @@
 
 #include "framework/tray_handles.h"
 
-namespace vorna::testing {
+namespace vorna::fake {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::vector<FakeCall> FakeApp::calls_of(FakeCall::Kind kind) const {
     return out;
 }
 
-}  // namespace vorna::testing
+}  // namespace vorna::fake

@@ -11,7 +11,7 @@
 #include "framework/app.h"
 #include "framework/tray.h"
 
-namespace vorna::testing {
+namespace vorna::fake {
 
 // One call that reached the fake, in the order of arrival across the app and all its handles.
 struct FakeCall {
@@ -100,4 +100,4 @@ private:
     ManagedState state_;
 };
 
-}  // namespace vorna::testing
+}  // namespace vorna::fake

@@ -28,7 +28,7 @@ TEST(ManagedState, KeepsTheFirstValueOfEachType) {
 }
 
 TEST(FakeApp, RecordsCallsAcrossHandlesInOrder) {
-    testing::FakeApp app;
+    fake::FakeApp app;
     app.store_tray_handles();
     auto handles = app.try_state<TrayHandles>();
     ASSERT_NE(handles, nullptr);
@@ -42,10 +42,10 @@ TEST(FakeApp, RecordsCallsAcrossHandlesInOrder) {
 
     auto calls = app.calls();
     ASSERT_EQ(calls.size(), 5u);
-    EXPECT_EQ(calls[0].kind, testing::FakeCall::Kind::emit_event);
+    EXPECT_EQ(calls[0].kind, fake::FakeCall::Kind::emit_event);
     EXPECT_EQ(calls[0].payload, (nlohmann::json{{"ok", true}}));
     EXPECT_EQ(calls[1].text, "tip");
-    EXPECT_EQ(calls[2].kind, testing::FakeCall::Kind::set_text);
+    EXPECT_EQ(calls[2].kind, fake::FakeCall::Kind::set_text);
     EXPECT_EQ(calls[3].label, "other");
     EXPECT_EQ(calls[4].text, "refused");
 }

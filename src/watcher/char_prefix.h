@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vorna {
+
+// The first `count` characters (Unicode scalar values) of a UTF-8 text, or the whole text when it
+// is shorter. Never splits a character; an ill-formed byte counts as one character.
+std::string_view char_prefix(std::string_view text, std::size_t count);
+
+}  // namespace vorna

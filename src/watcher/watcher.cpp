@@ -1,0 +1,87 @@
+#include "watcher/watcher.h"
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "api/json.h"
+#include "watcher/pulse_framing.h"
+#include "watcher/tray_update.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr std::string_view main_window = "main";
+constexpr std::uint16_t status_ok = 200;
+
+}  // namespace
+
+WatcherClock system_watcher_clock() {
+    return {
+        .now = [] { return std::chrono::steady_clock::now(); },
+        .sleep = [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
+    };
+}
+
+FrameworkStatus emit_pulse(AppHandle& app, const nlohmann::json& pulse) {
+    return app.emit_event(main_window, "pulse", pulse);
+}
+
+FrameworkStatus emit_daemon_down(AppHandle& app) { return app.emit_event(main_window, "daemon-down", nullptr); }
+
+Watcher::Watcher(AppHandle& app, WatcherClock clock)
+    : app_(app), clock_(std::move(clock)), last_level_(no_level_painted) {}
+
+void Watcher::contact() {
+    {
+        auto opened = open_event_stream("/api/stream");
+        if (!opened) return down();
+        if (opened->status == status_ok) return stream(*opened);
+    }  // the refused stream's connection is closed here, before the poll opens its own
+    poll();
+}
+
+void Watcher::stream(EventStream& stream) {
+    bool pulse_seen = read_pulse_stream(stream.reader, [this](const nlohmann::json& pulse) { handle_pulse(pulse); });
+    if (!pulse_seen) return down();
+    backoff_ = first_backoff;
+}
+
+void Watcher::poll() {
+    std::optional<nlohmann::json> pulse;
+    if (auto opened = open_event_stream("/api/pulse"); opened && opened->status == status_ok) {
+        std::string body;
+        if (opened->reader.read_to_end(body, max_poll_body_bytes)) pulse = parse_json(body);
+    }
+    if (pulse) {
+        handle_pulse(*pulse);
+    } else {
+        handle_outage();
+    }
+    clock_.sleep(poll_pause);
+}
+
+void Watcher::down() {
+    handle_outage();
+    clock_.sleep(backoff_);
+    backoff_ = std::min(backoff_ * 2, max_backoff);
+}
+
+void Watcher::handle_pulse(const nlohmann::json& pulse) {
+    (void)emit_pulse(app_, pulse);
+    apply_tray_update(app_, summarize_pulse(state_, pulse), last_level_);
+}
+
+void Watcher::handle_outage() {
+    (void)emit_daemon_down(app_);
+    auto now = clock_.now();
+    apply_tray_update(app_, summarize_unreachable(state_, now), last_level_);
+}
+
+void watch_daemon(AppHandle& app) {
+    Watcher watcher(app, system_watcher_clock());
+    for (;;) watcher.contact();
+}
+
+}  // namespace vorna

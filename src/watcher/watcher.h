@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "api/stream.h"
+#include "framework/app.h"
+#include "watcher/summary.h"
+
+namespace vorna {
+
+// The watcher's view of time: a monotonic clock and a sleep of whole seconds. Tests give their own.
+struct WatcherClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::seconds)> sleep;
+};
+
+// The steady clock and a real sleep of the calling thread.
+WatcherClock system_watcher_clock();
+
+inline constexpr std::chrono::seconds poll_pause{15};
+inline constexpr std::chrono::seconds first_backoff{1};
+inline constexpr std::chrono::seconds max_backoff{30};
+// A pulse body from the poll is read up to this many bytes.
+inline constexpr std::size_t max_poll_body_bytes = 262144;
+
+// Sends `pulse` with the pulse as payload to the window `main`.
+FrameworkStatus emit_pulse(AppHandle& app, const nlohmann::json& pulse);
+
+// Sends `daemon-down` with a null payload to the window `main`.
+FrameworkStatus emit_daemon_down(AppHandle& app);
+
+// The pulse watcher's memory and one turn of its loop. Belongs to one thread.
+class Watcher {
+public:
+    Watcher(AppHandle& app, WatcherClock clock);
+
+    // One contact with the daemon, from Connect back to Connect: the stream (reconnecting at once
+    // after a stream that delivered a pulse), else the poll and its 15-second pause, else the
+    // outage report and the back-off pause.
+    void contact();
+
+    std::chrono::seconds backoff() const { return backoff_; }
+    const WatchState& state() const { return state_; }
+
+private:
+    void stream(EventStream& stream);
+    void poll();
+    void down();
+    void handle_pulse(const nlohmann::json& pulse);
+    void handle_outage();
+
+    AppHandle& app_;
+    WatcherClock clock_;
+    std::chrono::seconds backoff_ = first_backoff;
+    std::uint8_t last_level_;
+    WatchState state_;
+};
+
+// The body of the thread `vorna-pulse`: follows the daemon's pulse for the program's life.
+[[noreturn]] void watch_daemon(AppHandle& app);
+
+}  // namespace vorna
