@@ -24,7 +24,7 @@ class Socket final : public ByteReader {
   Socket() = default;
   explicit Socket(NativeSocket handle) : handle_(handle) {}
   ~Socket() override;
-  Socket(Socket&& other) noexcept;
+  Socket(Socket&& other) noexcept;  // the time-outs move with the handle
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
@@ -52,6 +52,9 @@ class Socket final : public ByteReader {
 
  private:
   NativeSocket handle_ = invalid_native_socket;
+  // Kept as well for systems that do not honour SO_RCVTIMEO on every receive (Wine): the Windows
+  // read waits for readability within it first.
+  std::chrono::milliseconds read_timeout_{0};
 };
 
 // Starts the socket library once per process (Winsock); nothing to do on POSIX.

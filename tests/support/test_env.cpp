@@ -10,13 +10,20 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/wide.h"
 #endif
 
 namespace vorna::test_support {
 
 void set_env(const char* name, const std::string& value) {
 #ifdef _WIN32
-  _putenv_s(name, value.c_str());
+  // The C runtime cannot hold an empty value; the process environment, which the program reads,
+  // can.
+  if (!value.empty()) _putenv_s(name, value.c_str());
+  const auto wide_name = utf8_to_wide(name);
+  const auto wide_value = utf8_to_wide(value);
+  if (wide_name && wide_value) ::SetEnvironmentVariableW(wide_name->c_str(), wide_value->c_str());
 #else
   ::setenv(name, value.c_str(), 1);
 #endif
@@ -26,7 +33,7 @@ void unset_env(const char* name) {
 #ifdef _WIN32
   _putenv_s(name, "");
   // _putenv_s with an empty value removes the variable from the C runtime only.
-  ::SetEnvironmentVariableA(name, nullptr);
+  ::SetEnvironmentVariableW(utf8_to_wide(name).value_or(L"").c_str(), nullptr);
 #else
   ::unsetenv(name);
 #endif

@@ -38,7 +38,7 @@ std::expected<void, IoError> set_blocking(int fd, bool blocking) {
 
 Socket::~Socket() { close(); }
 
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) {
+Socket::Socket(Socket&& other) noexcept : handle_(other.handle_), read_timeout_(other.read_timeout_) {
   other.handle_ = invalid_native_socket;
 }
 
@@ -46,6 +46,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = other.handle_;
+    read_timeout_ = other.read_timeout_;
     other.handle_ = invalid_native_socket;
   }
   return *this;
@@ -59,6 +60,7 @@ void Socket::close() {
 }
 
 std::expected<void, IoError> Socket::set_read_timeout(std::chrono::milliseconds limit) {
+  read_timeout_ = limit;
   return set_timeout(handle_, SO_RCVTIMEO, limit);
 }
 

@@ -37,7 +37,7 @@ void ensure_socket_library() {
 
 Socket::~Socket() { close(); }
 
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) {
+Socket::Socket(Socket&& other) noexcept : handle_(other.handle_), read_timeout_(other.read_timeout_) {
   other.handle_ = invalid_native_socket;
 }
 
@@ -45,6 +45,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = other.handle_;
+    read_timeout_ = other.read_timeout_;
     other.handle_ = invalid_native_socket;
   }
   return *this;
@@ -58,6 +59,7 @@ void Socket::close() {
 }
 
 std::expected<void, IoError> Socket::set_read_timeout(std::chrono::milliseconds limit) {
+  read_timeout_ = limit;
   return set_timeout(handle_, SO_RCVTIMEO, limit);
 }
 
@@ -66,6 +68,12 @@ std::expected<void, IoError> Socket::set_write_timeout(std::chrono::milliseconds
 }
 
 std::expected<std::size_t, IoError> Socket::read(char* buffer, std::size_t size) {
+  if (read_timeout_.count() > 0) {
+    WSAPOLLFD entry{raw(handle_), POLLRDNORM, 0};
+    const int ready = ::WSAPoll(&entry, 1, static_cast<int>(read_timeout_.count()));
+    if (ready == SOCKET_ERROR) return std::unexpected(last_socket_error());
+    if (ready == 0) return std::unexpected(system_io_error(WSAETIMEDOUT));
+  }
   const int want = static_cast<int>(std::min<std::size_t>(size, 1u << 30));
   const int n = ::recv(raw(handle_), buffer, want, 0);
   if (n == SOCKET_ERROR) {
