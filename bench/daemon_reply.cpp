@@ -1,6 +1,8 @@
 // Throughput of the reply reader and of the JSON path on the largest reply the client accepts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "api/http.h"
@@ -11,7 +13,22 @@
 namespace {
 
 using vorna::BufferedReader;
-using vorna::MemoryByteReader;
+
+// Serves bytes the benchmark owns, so that no copy of the reply is timed.
+class ViewReader final : public vorna::ByteReader {
+ public:
+  ViewReader(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::expected<std::size_t, vorna::IoError> read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+};
 
 // An 8 MiB JSON state: findings with text, numbers and nesting.
 std::string make_state_json(std::size_t target) {
@@ -32,7 +49,7 @@ void BM_ReadDaemonResponse8MiB(benchmark::State& state) {
   const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                             std::to_string(body.size()) + "\r\n\r\n" + body;
   for (auto _ : state) {
-    BufferedReader reader(std::make_unique<MemoryByteReader>(reply));
+    BufferedReader reader(std::make_unique<ViewReader>(reply, reply.size()));
     auto response = vorna::read_daemon_response(reader);
     benchmark::DoNotOptimize(response);
   }
@@ -44,7 +61,7 @@ void BM_ReadDaemonResponse8MiBUnannounced(benchmark::State& state) {
   const std::string reply = "HTTP/1.1 200 OK\r\n\r\n" + std::string(vorna::max_body_bytes, 'x');
   for (auto _ : state) {
     // Pieces of 64 KiB, as a socket would hand them over.
-    BufferedReader reader(std::make_unique<MemoryByteReader>(reply, 65536));
+    BufferedReader reader(std::make_unique<ViewReader>(reply, 65536));
     auto response = vorna::read_daemon_response(reader);
     benchmark::DoNotOptimize(response);
   }
