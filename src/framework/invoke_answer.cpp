@@ -53,6 +53,10 @@ void InvokeAnswer::reject(const nlohmann::json& value) {
     if (state_) state_->send(false, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+void InvokeAnswer::reject_text(std::string json_text) {
+    if (state_) state_->send(false, std::move(json_text));
+}
+
 void InvokeAnswer::settle_after_handler(const std::shared_ptr<State>& state, bool taken,
                                         const nlohmann::json& refusal) {
     bool dropped = false;

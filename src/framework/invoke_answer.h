@@ -26,6 +26,8 @@ public:
     void resolve(std::string json_text);
     // Rejects the page's promise with `value`.
     void reject(const nlohmann::json& value);
+    // Rejects it with the value parsed from `json_text`.
+    void reject_text(std::string json_text);
 
     // The bridge's side: after a handler has taken the call (`taken`), an answer dropped without
     // a reply rejects the call; after it refused the call, `refuse` rejects it with `value`.

@@ -1,7 +1,23 @@
 #include "main/commands_qt.h"
 
+#include <memory>
+
+#include "api/dispatch.h"
+
 namespace vorna {
 
-bool handle_command(std::string, nlohmann::json, InvokeAnswer) { return false; }
+bool handle_command(std::string command, nlohmann::json payload, InvokeAnswer answer) {
+    // CommandAnswer is copyable; the one-time answer behind it is shared by the copies
+    auto shared = std::make_shared<InvokeAnswer>(std::move(answer));
+    CommandCall call{std::move(command), payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                     [shared](CommandReply reply) {
+                         if (reply.success) {
+                             shared->resolve(std::move(reply.json));
+                         } else {
+                             shared->reject_text(std::move(reply.json));
+                         }
+                     }};
+    return dispatch_command(std::move(call));
+}
 
 }  // namespace vorna

@@ -20,7 +20,21 @@ NavigationTarget navigation_target(const QUrl& url) {
 }
 
 GuardedPage::GuardedPage(QWebEngineProfile* profile, NavigationHandler guard, QObject* parent)
-    : QWebEnginePage(profile, parent), guard_(std::move(guard)) {}
+    : QWebEnginePage(profile, parent), guard_(std::move(guard)) {
+    connect(this, &QWebEnginePage::loadFinished, this, &GuardedPage::on_load_finished);
+}
+
+// The engine commits some navigations (about:blank among them) without asking; a page that the
+// guard refuses is replaced by the last one it allowed.
+void GuardedPage::on_load_finished() {
+    const QUrl current = url();
+    if (!guard_ || current.isEmpty()) return;
+    if (guard_(navigation_target(current))) {
+        last_allowed_ = current;
+    } else if (last_allowed_.isValid()) {
+        setUrl(last_allowed_);
+    }
+}
 
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
     if (!guard_) return true;

@@ -27,7 +27,10 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
+    void on_load_finished();
+
     NavigationHandler guard_;
+    QUrl last_allowed_;
 };
 
 // The URL's scheme and host as the navigation handler sees them.
