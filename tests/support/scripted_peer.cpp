@@ -207,19 +207,23 @@ void ScriptedPeer::run_script(Connection& connection, const PeerScript& script) 
     if (!open) break;
     switch (step.kind) {
       case PeerStep::Kind::read_request: {
+        // The head ends at the first empty line; a Content-Length body follows it, possibly in
+        // later reads.
+        const std::size_t start = received_size();
         std::size_t head_end = std::string::npos;
-        std::size_t scanned = 0;
+        std::size_t wanted = 0;
         for (;;) {
           {
             std::lock_guard lock(mutex_);
-            const std::string& r = connection.received;
-            head_end = r.find("\r\n\r\n", scanned > 3 ? scanned - 3 : 0);
-            if (head_end != std::string::npos) {
-              head_end += 4;
-              const auto length = content_length_of(std::string_view(r).substr(0, head_end));
-              if (r.size() >= head_end + length.value_or(0)) break;
+            const std::string_view r = std::string_view(connection.received).substr(start);
+            if (head_end == std::string::npos) {
+              head_end = r.find("\r\n\r\n");
+              if (head_end != std::string::npos) {
+                head_end += 4;
+                wanted = head_end + content_length_of(r.substr(0, head_end)).value_or(0);
+              }
             }
-            scanned = r.size();
+            if (head_end != std::string::npos && r.size() >= wanted) break;
           }
           auto n = socket.read(buffer, sizeof buffer);
           if (!n || *n == 0) break;
