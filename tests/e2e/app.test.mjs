@@ -210,3 +210,4 @@ describe('a start with --hidden', () => {
     }
   });
 });
+
