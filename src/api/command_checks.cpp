@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "api/command_text.h"
+#include "text/char_prefix.h"
 #include "text/white_space.h"
 
 namespace vorna {
@@ -45,12 +45,12 @@ bool valid_fix_decision(std::string_view decision) {
 }
 
 std::string shorten_question(std::string_view question) {
-    return std::string(first_characters(strip_white_space(question), max_question_characters));
+    return std::string(char_prefix(strip_white_space(question), max_question_characters));
 }
 
 std::string shorten_reason(const std::optional<std::string>& reason) {
     if (!reason) return {};
-    return std::string(first_characters(*reason, max_reason_characters));
+    return std::string(char_prefix(*reason, max_reason_characters));
 }
 
 }  // namespace vorna

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "brand/brand.h"
-#include "watcher/char_prefix.h"
+#include "text/char_prefix.h"
 #include "watcher/pulse.h"
 
 namespace vorna {

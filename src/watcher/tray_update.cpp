@@ -3,7 +3,7 @@
 #include "brand/brand.h"
 #include "framework/tray_handles.h"
 #include "main/status_icon.h"
-#include "watcher/char_prefix.h"
+#include "text/char_prefix.h"
 
 namespace vorna {
 

@@ -1,4 +1,4 @@
-#include "watcher/char_prefix.h"
+#include "text/char_prefix.h"
 
 namespace vorna {
 
