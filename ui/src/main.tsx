@@ -1,10 +1,18 @@
 import { render } from "solid-js/web";
 import "./styles/index.css";
 import { App } from "./shell/App";
-import { startStore } from "./store";
+import { createPageStore, StoreProvider } from "./store";
 
 const mount = document.getElementById("app");
 if (mount) {
-  render(() => <App />, mount);
-  void startStore();
+  const page = createPageStore();
+  render(
+    () => (
+      <StoreProvider value={page}>
+        <App />
+      </StoreProvider>
+    ),
+    mount,
+  );
+  void page.startStore();
 }

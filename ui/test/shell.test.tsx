@@ -1,28 +1,23 @@
-import { fireEvent, render, screen, within } from "@solidjs/testing-library";
+import { fireEvent, screen, within } from "@solidjs/testing-library";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { DaemonState } from "../src/derive";
 import { App } from "../src/shell/App";
-import { navigate, setTheme, showToast, store } from "../src/store";
+import type { UiStoreApi } from "../src/store";
+import { renderWithStore, testStore } from "./support/store";
+
+let api: UiStoreApi;
+let store: UiStoreApi["store"];
+let navigate: UiStoreApi["navigate"];
+let setTheme: UiStoreApi["setTheme"];
+let showToast: UiStoreApi["showToast"];
 
 beforeEach(() => {
-  Object.assign(store, {
-    data: null,
-    loading: false,
-    error: "",
-    daemon: "connecting",
-    view: "overview",
-    query: "",
-    severity: null,
-    host: "",
-    job: "",
-    selected: null,
-    palette: false,
-    toasts: [],
-  });
+  api = testStore();
+  ({ store, navigate, setTheme, showToast } = api);
   document.documentElement.removeAttribute("data-theme");
 });
 
-const renderApp = () => render(() => <App />);
+const renderApp = () => renderWithStore(() => <App />, api);
 
 function entry(name: string) {
   return within(screen.getByRole("navigation", { name: "Sections" }).parentElement as HTMLElement).getByRole("button", {

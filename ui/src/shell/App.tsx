@@ -1,6 +1,6 @@
 import { Show, type Component } from "solid-js";
 import { Dynamic } from "solid-js/web";
-import { store, type ViewKey } from "../store";
+import { useStore, type ViewKey } from "../store";
 import { AppHeader } from "./AppHeader";
 import { OutageBanner } from "./OutageBanner";
 import { SettingsView } from "./SettingsView";
@@ -23,6 +23,7 @@ const viewComponents: Record<ViewKey, Component> = {
 
 /** The current view, created anew (and rising in again) whenever the view key changes. */
 function CurrentView() {
+  const { store } = useStore();
   return (
     <Show when={store.view} keyed>
       {(view) => (

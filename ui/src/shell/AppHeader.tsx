@@ -2,13 +2,14 @@ import { onCleanup, onMount, Show } from "solid-js";
 import RotateCw from "lucide-solid/icons/rotate-cw";
 import Search from "lucide-solid/icons/search";
 import { numberText, scoreTone } from "../derive";
-import { refresh, store, viewLabel } from "../store";
+import { useStore, viewLabel } from "../store";
 import { IconButton } from "../widgets/IconButton";
 import { opensPalette } from "./shortcuts";
 
 const scorePillClass = { red: "pill-critical", amber: "pill-high", green: "pill-ok", gray: "pill-ok" } as const;
 
 function ScorePill() {
+  const { store } = useStore();
   const security = () => store.data?.security;
   return (
     <Show when={security()}>
@@ -22,6 +23,7 @@ function ScorePill() {
 }
 
 export function AppHeader() {
+  const { store, refresh } = useStore();
   const onKey = (event: KeyboardEvent) => {
     if (!opensPalette(event)) return;
     event.preventDefault();

@@ -1,7 +1,8 @@
 import { Show } from "solid-js";
-import { store } from "../store";
+import { useStore } from "../store";
 
 export function OutageBanner() {
+  const { store } = useStore();
   return (
     <Show when={store.daemon === "down" && store.data !== null}>
       <div class="mx-auto w-full max-w-[1200px] px-8 pt-6">

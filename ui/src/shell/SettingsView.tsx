@@ -1,5 +1,5 @@
 import { For, type JSX } from "solid-js";
-import { setTheme, store, type Theme } from "../store";
+import { useStore, type Theme } from "../store";
 import { SegmentedControl } from "../widgets/SegmentedControl";
 
 const themeItems = [
@@ -59,6 +59,7 @@ function Section(props: { title: string; rows: SettingRow[] }) {
 }
 
 export function SettingsView() {
+  const { store, setTheme } = useStore();
   const themeRow: SettingRow = {
     name: "Theme",
     get value() {

@@ -1,10 +1,11 @@
 import { For, Show } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import Shield from "lucide-solid/icons/shield";
-import { VIEWS, navigate, store, type ViewEntry } from "../store";
+import { VIEWS, useStore, type ViewEntry } from "../store";
 import { viewBadge } from "./badges";
 
 function NavEntry(props: { entry: ViewEntry }) {
+  const { store, navigate } = useStore();
   const badge = () => viewBadge(props.entry.view, store.data);
   return (
     <button
@@ -29,6 +30,7 @@ const connectionLook = {
 } as const;
 
 function ConnectionLine() {
+  const { store } = useStore();
   const look = () => connectionLook[store.daemon] ?? connectionLook.connecting;
   return (
     <div class="flex items-center gap-2 px-2.5 py-2 text-label-12 text-gray-900" data-testid="connection">

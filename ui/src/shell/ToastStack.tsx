@@ -1,9 +1,10 @@
 import { For } from "solid-js";
-import { store, type ToastTone } from "../store";
+import { useStore, type ToastTone } from "../store";
 
 const toneDot: Record<ToastTone, string> = { ok: "dot-ok", bad: "dot-bad", info: "dot-run" };
 
 export function ToastStack() {
+  const { store } = useStore();
   return (
     <div class="pointer-events-none fixed bottom-4 right-4 z-40 flex w-[360px] flex-col gap-2">
       <For each={store.toasts}>

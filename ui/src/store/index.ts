@@ -1,21 +1,22 @@
-// The page's one store, bound to the framework's bridge, the web view's local storage and the document.
+// The page's store, bound to the framework's bridge, the web view's local storage and the document.
 import { CommandBridge, subscribeDaemonEvents } from "../bridge";
-import { createUiStore } from "./create-store";
+import { createUiStore, type UiStoreApi } from "./create-store";
 
 function localStorageOrNone(): Storage | undefined {
   return typeof window === "undefined" ? undefined : window.localStorage;
 }
 
-const app = createUiStore({
-  bridge: CommandBridge,
-  subscribe: subscribeDaemonEvents,
-  storage: localStorageOrNone,
-  root: () => document.documentElement,
-});
+/** The store of the running page; `main.tsx` makes the one instance and provides it. */
+export function createPageStore(): UiStoreApi {
+  return createUiStore({
+    bridge: CommandBridge,
+    subscribe: subscribeDaemonEvents,
+    storage: localStorageOrNone,
+    root: () => document.documentElement,
+  });
+}
 
-export const store = app.store;
-export const { refresh, scheduleRefresh, startStore, readTheme, setTheme, applyTheme, showToast, navigate } = app;
-
+export { StoreProvider, useStore } from "./context";
 export { VIEWS, viewLabel } from "./views";
 export type { ViewEntry, ViewKey } from "./views";
 export type { ConnectionState, NavigateOptions, Theme, Toast, ToastTone, UiStore } from "./types";
