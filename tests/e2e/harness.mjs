@@ -1,19 +1,19 @@
 // Helpers of the end-to-end tests: the demo daemon, the program under DevTools, the X display.
-import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
-import net from 'node:net';
-import path from 'node:path';
-import { promisify } from 'node:util';
-import puppeteer from 'puppeteer-core';
+import { execFile, spawn } from "node:child_process";
+import { mkdtempSync, mkdirSync, writeFileSync } from "node:fs";
+import net from "node:net";
+import path from "node:path";
+import { promisify } from "node:util";
+import puppeteer from "puppeteer-core";
 
 const run = promisify(execFile);
 export const APP = process.env.VORNA_E2E_APP;
 export const DAEMON = process.env.VORNA_E2E_DAEMON;
-const WORK = process.env.VORNA_E2E_WORK ?? mkdtempSync('/tmp/vorna-e2e-');
-export const OUT = path.join(path.dirname(new URL(import.meta.url).pathname), 'out');
+const WORK = process.env.VORNA_E2E_WORK ?? mkdtempSync("/tmp/vorna-e2e-");
+export const OUT = path.join(path.dirname(new URL(import.meta.url).pathname), "out");
 
 // Polls `probe` until it gives a truthy value or the deadline passes.
-export async function until(probe, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
+export async function until(probe, { timeout = 15000, interval = 50, what = "condition" } = {}) {
   const deadline = Date.now() + timeout;
   let last;
   for (;;) {
@@ -23,7 +23,7 @@ export async function until(probe, { timeout = 15000, interval = 50, what = 'con
     } catch (error) {
       last = error;
     }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ""}`);
     await new Promise((resolve) => setTimeout(resolve, interval));
   }
 }
@@ -31,8 +31,8 @@ export async function until(probe, { timeout = 15000, interval = 50, what = 'con
 export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
@@ -42,10 +42,10 @@ export function freePort() {
 // Lines of a child's standard output, as they come.
 function collectLines(child) {
   const lines = [];
-  let rest = '';
-  child.stdout.on('data', (chunk) => {
+  let rest = "";
+  child.stdout.on("data", (chunk) => {
     rest += chunk;
-    const parts = rest.split('\n');
+    const parts = rest.split("\n");
     rest = parts.pop();
     lines.push(...parts);
   });
@@ -53,31 +53,38 @@ function collectLines(child) {
 }
 
 export async function startDaemon(extra = []) {
-  const dir = mkdtempSync(path.join(WORK, 'daemon-'));
-  const state = path.join(dir, 'state');
+  const dir = mkdtempSync(path.join(WORK, "daemon-"));
+  const state = path.join(dir, "state");
   mkdirSync(state);
-  const { stdout } = await run(DAEMON, ['pair', '--name', 'desktop', '--state-dir', state]);
-  const tokenFile = path.join(dir, 'client.token');
+  const { stdout } = await run(DAEMON, ["pair", "--name", "desktop", "--state-dir", state]);
+  const tokenFile = path.join(dir, "client.token");
   writeFileSync(tokenFile, stdout, { mode: 0o600 });
   const token = stdout.trim();
-  const child = spawn(DAEMON, ['serve', '--port', '0', '--control', '0', '--tick-ms', '0', '--state-dir', state, ...extra], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+  const child = spawn(
+    DAEMON,
+    ["serve", "--port", "0", "--control", "0", "--tick-ms", "0", "--state-dir", state, ...extra],
+    {
+      stdio: ["ignore", "pipe", "inherit"],
+    },
+  );
   const lines = collectLines(child);
-  const found = await until(() => {
-    const api = lines.map((l) => /^listening on 127\.0\.0\.1:(\d+)$/.exec(l)).find(Boolean);
-    const control = lines.map((l) => /^control on 127\.0\.0\.1:(\d+)$/.exec(l)).find(Boolean);
-    return api && control && { port: Number(api[1]), control: Number(control[1]) };
-  }, { what: 'the demo daemon' });
-  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const found = await until(
+    () => {
+      const api = lines.map((l) => /^listening on 127\.0\.0\.1:(\d+)$/.exec(l)).find(Boolean);
+      const control = lines.map((l) => /^control on 127\.0\.0\.1:(\d+)$/.exec(l)).find(Boolean);
+      return api && control && { port: Number(api[1]), control: Number(control[1]) };
+    },
+    { what: "the demo daemon" },
+  );
+  const exited = new Promise((resolve) => child.once("exit", resolve));
   return {
     ...found,
     token,
     tokenFile,
-    get: (p) => fetch(`http://127.0.0.1:${found.port}${p}`, { headers: { 'X-VORNA-Token': token } }),
-    step: (name = 'next') => fetch(`http://127.0.0.1:${found.control}/event?name=${name}`, { method: 'POST' }),
+    get: (p) => fetch(`http://127.0.0.1:${found.port}${p}`, { headers: { "X-VORNA-Token": token } }),
+    step: (name = "next") => fetch(`http://127.0.0.1:${found.control}/event?name=${name}`, { method: "POST" }),
     stop: async () => {
-      child.kill('SIGTERM');
+      child.kill("SIGTERM");
       await exited;
     },
   };
@@ -93,16 +100,16 @@ function appEnv(daemon, debugPort) {
 // A launch of the program that is expected to end by itself: its exit status and output.
 export function launchOnce(daemon, args = [], timeout = 20000) {
   return new Promise((resolve, reject) => {
-    const child = spawn(APP, args, { env: appEnv(daemon), stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    let stderr = '';
-    child.stdout.on('data', (c) => (stdout += c));
-    child.stderr.on('data', (c) => (stderr += c));
+    const child = spawn(APP, args, { env: appEnv(daemon), stdio: ["ignore", "pipe", "pipe"] });
+    let stdout = "";
+    let stderr = "";
+    child.stdout.on("data", (c) => (stdout += c));
+    child.stderr.on("data", (c) => (stderr += c));
     const timer = setTimeout(() => {
-      child.kill('SIGKILL');
-      reject(new Error('the launch did not end'));
+      child.kill("SIGKILL");
+      reject(new Error("the launch did not end"));
     }, timeout);
-    child.once('exit', (code, signal) => {
+    child.once("exit", (code, signal) => {
       clearTimeout(timer);
       resolve({ code, signal, stdout, stderr });
     });
@@ -112,22 +119,32 @@ export function launchOnce(daemon, args = [], timeout = 20000) {
 // Starts the program with DevTools on a free port; gives its process, browser and page.
 export async function startApp(daemon, args = []) {
   const debugPort = await freePort();
-  const child = spawn(APP, args, { env: appEnv(daemon, debugPort), stdio: ['ignore', 'pipe', 'pipe'] });
-  let stderr = '';
-  child.stderr.on('data', (c) => (stderr += c));
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  const child = spawn(APP, args, { env: appEnv(daemon, debugPort), stdio: ["ignore", "pipe", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (c) => (stderr += c));
+  const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
   let ended = false;
   exited.then(() => (ended = true));
-  await until(async () => {
-    if (ended) throw new Error(`the program ended: ${stderr}`);
-    return (await fetch(`http://127.0.0.1:${debugPort}/json/version`)).ok;
-  }, { what: 'DevTools' });
-  const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${debugPort}`, defaultViewport: null, protocolTimeout: 20000 });
-  const page = await until(async () => {
-    for (const p of await browser.pages()) if (p.url().startsWith('app://localhost/')) return p;
-    return null;
-  }, { what: 'the page' });
-  await until(() => page.evaluate(() => document.readyState === 'complete'), { what: 'the page load' });
+  await until(
+    async () => {
+      if (ended) throw new Error(`the program ended: ${stderr}`);
+      return (await fetch(`http://127.0.0.1:${debugPort}/json/version`)).ok;
+    },
+    { what: "DevTools" },
+  );
+  const browser = await puppeteer.connect({
+    browserURL: `http://127.0.0.1:${debugPort}`,
+    defaultViewport: null,
+    protocolTimeout: 20000,
+  });
+  const page = await until(
+    async () => {
+      for (const p of await browser.pages()) if (p.url().startsWith("app://localhost/")) return p;
+      return null;
+    },
+    { what: "the page" },
+  );
+  await until(() => page.evaluate(() => document.readyState === "complete"), { what: "the page load" });
   return {
     child,
     browser,
@@ -138,7 +155,7 @@ export async function startApp(daemon, args = []) {
     },
     stop: async () => {
       browser.disconnect();
-      if (!ended) child.kill('SIGKILL');
+      if (!ended) child.kill("SIGKILL");
       await exited;
     },
   };
@@ -157,26 +174,26 @@ export function invoke(page, command, args) {
   );
 }
 
-export async function visibleWindows(name = '^VORNA-1$') {
+export async function visibleWindows(name = "^VORNA-1$") {
   try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', name]);
-    return stdout.split('\n').filter(Boolean);
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", name]);
+    return stdout.split("\n").filter(Boolean);
   } catch {
     return []; // xdotool ends with 1 when nothing matches
   }
 }
 
-export async function allWindows(name = '^VORNA-1$') {
+export async function allWindows(name = "^VORNA-1$") {
   try {
-    const { stdout } = await run('xdotool', ['search', '--name', name]);
-    return stdout.split('\n').filter(Boolean);
+    const { stdout } = await run("xdotool", ["search", "--name", name]);
+    return stdout.split("\n").filter(Boolean);
   } catch {
     return [];
   }
 }
 
 export function closeWindow(id) {
-  return run('python3', [path.join(path.dirname(new URL(import.meta.url).pathname), 'close_window.py'), id]);
+  return run("python3", [path.join(path.dirname(new URL(import.meta.url).pathname), "close_window.py"), id]);
 }
 
 export { run };

@@ -61,7 +61,11 @@ describe("inside the app", () => {
       [() => mod.CommandBridge.answer("q-1", "yes"), "answer_question", { id: "q-1", choice: "yes" }],
       [() => mod.CommandBridge.ask("VORNA?"), "ask_vorna", { question: "VORNA?" }],
       [() => mod.CommandBridge.scoreCoach(), "score_coach", {}],
-      [() => mod.CommandBridge.decideFix("fx-0000abcd", "approve"), "decide_fix", { id: "fx-0000abcd", decision: "approve" }],
+      [
+        () => mod.CommandBridge.decideFix("fx-0000abcd", "approve"),
+        "decide_fix",
+        { id: "fx-0000abcd", decision: "approve" },
+      ],
       [
         () => mod.CommandBridge.decideFix("fx-0000abcd", "reject", "no"),
         "decide_fix",

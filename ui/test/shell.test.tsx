@@ -29,13 +29,11 @@ describe("Sidebar", () => {
   it("lists the views and marks the current one", () => {
     renderApp();
     const nav = screen.getByRole("navigation", { name: "Sections" });
-    expect(within(nav).getAllByRole("button").map((b) => b.textContent)).toEqual([
-      "Overview",
-      "Findings",
-      "Collectors",
-      "Review",
-      "Assistant",
-    ]);
+    expect(
+      within(nav)
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(["Overview", "Findings", "Collectors", "Review", "Assistant"]);
     expect(entry("Overview").getAttribute("aria-current")).toBe("page");
     fireEvent.click(entry("Settings"));
     expect(store.view).toBe("settings");
@@ -193,7 +191,8 @@ describe("shortcuts", () => {
 });
 
 describe("outage banner", () => {
-  const text = "VORNA-1 is not answering right now. Showing the last state it reported; monitoring may still be running.";
+  const text =
+    "VORNA-1 is not answering right now. Showing the last state it reported; monitoring may still be running.";
   it.each([
     ["down", {}, true],
     ["down", null, false],

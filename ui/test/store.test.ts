@@ -266,7 +266,14 @@ describe("navigate", () => {
     Object.assign(store, { severity: "high", query: "q", host: "wsl", job: "net", selected: { title: "t", job: "j" } });
 
     api.navigate("findings", { query: "pass" });
-    expect(store).toMatchObject({ view: "findings", severity: "high", query: "pass", host: "wsl", job: "net", selected: null });
+    expect(store).toMatchObject({
+      view: "findings",
+      severity: "high",
+      query: "pass",
+      host: "wsl",
+      job: "net",
+      selected: null,
+    });
 
     api.navigate("findings", { severity: null });
     expect(store.severity).toBeNull();

@@ -11,16 +11,15 @@ const componentSuffixes = [
 
 function isWordChar(code: number): boolean {
   return (
-    (code >= 0x30 && code <= 0x39) ||
-    (code >= 0x41 && code <= 0x5a) ||
-    (code >= 0x61 && code <= 0x7a) ||
-    code === 0x5f
+    (code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5a) || (code >= 0x61 && code <= 0x7a) || code === 0x5f
   );
 }
 
 function standsAlone(text: string, at: number): boolean {
   const after = at + word.length;
-  return (at === 0 || !isWordChar(text.charCodeAt(at - 1))) && (after >= text.length || !isWordChar(text.charCodeAt(after)));
+  return (
+    (at === 0 || !isWordChar(text.charCodeAt(at - 1))) && (after >= text.length || !isWordChar(text.charCodeAt(after)))
+  );
 }
 
 function keepsItsName(text: string, after: number): boolean {

@@ -4,7 +4,10 @@ import { listOf, textOf } from "./values";
 
 /** Every word of the query occurs somewhere in the finding's searchable text. */
 export function findingMatches(finding: Finding, query: string | null | undefined): boolean {
-  const words = textOf(query).toLowerCase().split(/\s+/u).filter((word) => word !== "");
+  const words = textOf(query)
+    .toLowerCase()
+    .split(/\s+/u)
+    .filter((word) => word !== "");
   if (words.length === 0) return true;
   const haystack = [finding.title, finding.detail, finding.where, finding.category, finding.job, finding.host]
     .map(textOf)
@@ -18,7 +21,10 @@ function passes(filter: string | null | undefined, value: unknown): boolean {
 }
 
 /** The findings that pass all four filters, gravest first, the daemon's order among equals. */
-export function filterFindings(findings: readonly Finding[] | null | undefined, filters: FindingFilters = {}): Finding[] {
+export function filterFindings(
+  findings: readonly Finding[] | null | undefined,
+  filters: FindingFilters = {},
+): Finding[] {
   const query = textOf(filters.query).trim();
   return listOf(findings)
     .filter(

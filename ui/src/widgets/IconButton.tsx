@@ -11,7 +11,13 @@ export interface IconButtonProps {
 /** A square ghost button whose label is its accessible name and its tooltip. */
 export function IconButton(props: IconButtonProps) {
   return (
-    <Tooltip openDelay={400} placement="top" gutter={6} disabled={props.disabled === true} open={props.disabled ? false : undefined}>
+    <Tooltip
+      openDelay={400}
+      placement="top"
+      gutter={6}
+      disabled={props.disabled === true}
+      open={props.disabled ? false : undefined}
+    >
       <Tooltip.Trigger
         as="button"
         type="button"

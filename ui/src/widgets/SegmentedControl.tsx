@@ -28,11 +28,7 @@ export function SegmentedControl(props: SegmentedControlProps) {
     >
       <For each={props.items}>
         {(item) => (
-          <ToggleGroup.Item
-            value={item.value}
-            class="seg-item"
-            data-state={chosen() === item.value ? "on" : "off"}
-          >
+          <ToggleGroup.Item value={item.value} class="seg-item" data-state={chosen() === item.value ? "on" : "off"}>
             {item.label}
             <Show when={item.count !== undefined}>
               <span class={`tabular ${item.tone ?? "text-gray-700"}`}>{item.count}</span>
