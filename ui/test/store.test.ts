@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createUiStore, type StoreDeps } from "../src/store/create-store";
+import { idleBridge } from "./support/store";
 
 interface Pending {
   resolve(value: unknown): void;
@@ -52,7 +53,7 @@ function setup(over: Partial<StoreDeps> = {}) {
   const root = document.createElement("html");
   const storage = memoryStorage();
   const api = createUiStore({
-    bridge: { state: daemon.state },
+    bridge: idleBridge({ state: daemon.state }),
     subscribe: async (pulse, down) => {
       events.pulse = pulse;
       events.down = down;
@@ -186,12 +187,12 @@ describe("startStore", () => {
     const daemon = fakeDaemon();
     const root = document.createElement("html");
     const api = createUiStore({
-      bridge: {
+      bridge: idleBridge({
         state: () => {
           order.push(`state theme=${root.getAttribute("data-theme")}`);
           return daemon.state();
         },
-      },
+      }),
       subscribe: async (pulse) => {
         order.push("subscribe");
         pulseHandler = pulse;

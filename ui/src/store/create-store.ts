@@ -13,7 +13,7 @@ export const toastLifetimeMs = 6_000;
 export const toastsOnScreen = 3;
 
 export interface StoreDeps {
-  bridge: Pick<CommandTable, "state">;
+  bridge: CommandTable;
   subscribe: (onPulse: (payload: unknown) => void, onDown: () => void) => Promise<() => void>;
   storage: () => Storage | null | undefined;
   root: () => HTMLElement;
@@ -21,6 +21,8 @@ export interface StoreDeps {
 
 export interface UiStoreApi {
   store: UiStore;
+  /** The command table the views act through. */
+  bridge: CommandTable;
   refresh(): Promise<void>;
   scheduleRefresh(): void;
   startStore(): Promise<void>;
@@ -143,5 +145,16 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
     });
   }
 
-  return { store, refresh, scheduleRefresh, startStore, readTheme, setTheme, applyTheme, showToast, navigate };
+  return {
+    store,
+    bridge: deps.bridge,
+    refresh,
+    scheduleRefresh,
+    startStore,
+    readTheme,
+    setTheme,
+    applyTheme,
+    showToast,
+    navigate,
+  };
 }

@@ -1,15 +1,36 @@
 // A store of the test's own, with a bridge that answers nothing unless the test gives one.
 import { render } from "@solidjs/testing-library";
 import type { JSX } from "solid-js";
+import type { CommandTable } from "../../src/bridge";
 import { createUiStore, StoreProvider, type StoreDeps, type UiStoreApi } from "../../src/store";
 
-export function testStore(deps: Partial<StoreDeps> = {}): UiStoreApi {
+const never = () => new Promise<never>(() => {});
+
+/** A command table whose every command stays unanswered, with the test's own commands in place. */
+export function idleBridge(over: Partial<CommandTable> = {}): CommandTable {
+  return {
+    state: never,
+    runCollector: never,
+    answer: never,
+    ask: never,
+    scoreCoach: never,
+    decideFix: never,
+    ...over,
+  };
+}
+
+export interface TestStoreDeps extends Omit<Partial<StoreDeps>, "bridge"> {
+  bridge?: Partial<CommandTable>;
+}
+
+export function testStore(deps: TestStoreDeps = {}): UiStoreApi {
+  const { bridge, ...rest } = deps;
   return createUiStore({
-    bridge: { state: () => new Promise(() => {}) },
     subscribe: async () => () => {},
     storage: () => window.localStorage,
     root: () => document.documentElement,
-    ...deps,
+    ...rest,
+    bridge: idleBridge(bridge),
   });
 }
 
