@@ -7,6 +7,9 @@ import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";
 import { ToastStack } from "./ToastStack";
 import { ViewPlaceholder } from "./ViewPlaceholder";
+import { CollectorsView } from "../views/collectors/CollectorsView";
+import { ReviewView } from "../views/review/ReviewView";
+import { AssistantView } from "../views/assistant/AssistantView";
 
 const placeholder =
   (view: ViewKey): Component =>
@@ -15,9 +18,9 @@ const placeholder =
 const viewComponents: Record<ViewKey, Component> = {
   overview: placeholder("overview"),
   findings: placeholder("findings"),
-  collectors: placeholder("collectors"),
-  review: placeholder("review"),
-  assistant: placeholder("assistant"),
+  collectors: CollectorsView,
+  review: ReviewView,
+  assistant: AssistantView,
   settings: SettingsView,
 };
 

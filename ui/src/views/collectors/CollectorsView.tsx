@@ -1,0 +1,85 @@
+import { createMemo, createSignal, For } from "solid-js";
+import Play from "lucide-solid/icons/play";
+import { collectorStatus, countCollectors, listOf, type CollectorJob } from "../../derive";
+import { failureText } from "../../bridge";
+import { useStore } from "../../store";
+import { orderCollectors, statusLine, statusLooks } from "./collector-rows";
+
+function CountCard(props: { label: string; value: number; tone: string }) {
+  return (
+    <div class="card px-5 py-4">
+      <div class="text-label-13 text-gray-900">{props.label}</div>
+      <div class={`text-display mt-1 !text-[32px] !leading-[36px] ${props.tone}`}>{props.value}</div>
+    </div>
+  );
+}
+
+function CollectorRow(props: { job: CollectorJob; pending: boolean; onRun: () => void }) {
+  const look = () => statusLooks[collectorStatus(props.job)];
+  const line = () => statusLine(props.job);
+  return (
+    <div class="row" data-collector={props.job.name}>
+      <span class={`dot ${look().dot}`} title={look().label} />
+      <div class="min-w-0 flex-1">
+        <div class="truncate text-label-13">{props.job.label}</div>
+        <div class={`truncate text-copy-13 ${line().failing ? "text-red-900" : "text-gray-900"}`}>{line().text}</div>
+      </div>
+      <span class="tag hidden md:inline-flex">{props.job.name}</span>
+      <button
+        type="button"
+        class="btn btn-sm"
+        disabled={props.pending || props.job.running === true}
+        onClick={() => props.onRun()}
+      >
+        <Play size={12} />
+        {props.job.running === true ? "Running" : "Run"}
+      </button>
+    </div>
+  );
+}
+
+export function CollectorsView() {
+  const { store, bridge, showToast } = useStore();
+  const jobs = () => listOf(store.data?.jobs);
+  const counts = createMemo(() => countCollectors(jobs()));
+  const ordered = createMemo(() => orderCollectors(jobs()));
+  // Runs in flight from this view, by collector name; a refresh keeps them.
+  const [pending, setPending] = createSignal<ReadonlySet<string>>(new Set());
+
+  const mark = (name: string, on: boolean) =>
+    setPending((marks) => {
+      const next = new Set(marks);
+      if (on) next.add(name);
+      else next.delete(name);
+      return next;
+    });
+
+  async function run(job: CollectorJob) {
+    const { name, label } = job;
+    if (pending().has(name)) return;
+    mark(name, true);
+    try {
+      await bridge.runCollector(name);
+      showToast(`${label} queued`, "ok");
+    } catch (failure) {
+      showToast(failureText(failure), "bad");
+    } finally {
+      mark(name, false);
+    }
+  }
+
+  return (
+    <div class="flex flex-col gap-4" data-view="collectors">
+      <div class="grid grid-cols-3 gap-4">
+        <CountCard label="Fresh" value={counts().ok} tone="text-green-900" />
+        <CountCard label="Late or never ran" value={counts().stale} tone={counts().stale > 0 ? "text-amber-900" : ""} />
+        <CountCard label="Errors" value={counts().error} tone={counts().error > 0 ? "text-red-900" : ""} />
+      </div>
+      <div class="card divide overflow-hidden">
+        <For each={ordered()}>
+          {(job) => <CollectorRow job={job} pending={pending().has(job.name)} onRun={() => void run(job)} />}
+        </For>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,124 @@
+import { createMemo, createSignal, For, Show, type JSX } from "solid-js";
+import {
+  groupQuestions,
+  listOf,
+  type AnswerChoice,
+  type FixDecision,
+  type FixProposal,
+  type QuestionGroup,
+} from "../../derive";
+import { failureText } from "../../bridge";
+import { useStore } from "../../store";
+import { ProposalCard } from "./ProposalCard";
+import { QuestionGroupCard } from "./QuestionGroupCard";
+import { answeredText, decisionText } from "./review-text";
+
+interface Confirmation {
+  prompt: string;
+  choice: AnswerChoice;
+}
+
+function Section(props: { title: string; lead: string; children: JSX.Element }) {
+  return (
+    <section>
+      <h2 class="text-heading-20">{props.title}</h2>
+      <p class="mt-1 text-copy-13 text-gray-900">{props.lead}</p>
+      <div class="mt-4">{props.children}</div>
+    </section>
+  );
+}
+
+export function ReviewView() {
+  const { store, bridge, showToast, refresh } = useStore();
+  const groups = createMemo(() => groupQuestions(store.data?.questions));
+  const proposals = () => listOf(store.data?.fix);
+  // One flag for the whole view: no answer or decision starts while another is under way.
+  const [busy, setBusy] = createSignal(false);
+  const [confirmation, setConfirmation] = createSignal<Confirmation | null>(null);
+
+  async function answer(group: QuestionGroup, choice: AnswerChoice) {
+    if (busy()) return;
+    const questions = [...group.ids];
+    const pending = confirmation();
+    if (questions.length > 1 && !(pending?.prompt === group.prompt && pending.choice === choice)) {
+      setConfirmation({ prompt: group.prompt, choice });
+      return;
+    }
+    setConfirmation(null);
+    setBusy(true);
+    try {
+      // Strictly one after another; the first failure stops the run.
+      for (const question of questions) await bridge.answer(question.id, choice);
+    } catch (failure) {
+      showToast(failureText(failure), "bad");
+      setBusy(false);
+      return;
+    }
+    showToast(answeredText(questions.length), "ok");
+    await refresh();
+    setBusy(false);
+  }
+
+  async function decide(proposal: FixProposal, decision: FixDecision) {
+    if (busy()) return;
+    setBusy(true);
+    try {
+      const reply = await bridge.decideFix(proposal.id, decision);
+      showToast(decisionText(reply), "ok");
+    } catch (failure) {
+      showToast(failureText(failure), "bad");
+      setBusy(false);
+      return;
+    }
+    await refresh();
+    setBusy(false);
+  }
+
+  const confirmingOn = (group: QuestionGroup) => {
+    const pending = confirmation();
+    return pending?.prompt === group.prompt ? pending.choice : null;
+  };
+
+  return (
+    <div class="flex flex-col gap-8" data-view="review">
+      <Section
+        title="Questions"
+        lead="Your answer tells VORNA-1 whether something is expected on this machine. It records intent; it changes nothing on the system."
+      >
+        <Show when={groups().length > 0} fallback={<div class="card empty">No questions are waiting.</div>}>
+          <div class="flex flex-col gap-3">
+            <For each={groups()}>
+              {(group) => (
+                <QuestionGroupCard
+                  group={group}
+                  confirming={confirmingOn(group)}
+                  busy={busy()}
+                  onAnswer={(choice) => void answer(group, choice)}
+                  onCancel={() => setConfirmation(null)}
+                />
+              )}
+            </For>
+          </div>
+        </Show>
+      </Section>
+      <Section
+        title="Fix proposals"
+        lead="Approving starts an investigation that drafts a patch for review. Applying a patch is never done from this app."
+      >
+        <Show when={proposals().length > 0} fallback={<div class="card empty">No fix proposals.</div>}>
+          <div class="flex flex-col gap-3">
+            <For each={proposals()}>
+              {(proposal) => (
+                <ProposalCard
+                  proposal={proposal}
+                  busy={busy()}
+                  onDecide={(decision) => void decide(proposal, decision)}
+                />
+              )}
+            </For>
+          </div>
+        </Show>
+      </Section>
+    </div>
+  );
+}
