@@ -7,7 +7,7 @@ import { deferred, settle, type Deferred } from "./support/deferred";
 import { renderWithStore, testStore } from "./support/store";
 
 /** A daemon whose answers and decisions the test settles one by one; state gives back `data`. */
-function setup(data: DaemonState) {
+function setup(data: DaemonState, refreshed?: () => Promise<unknown>) {
   const answers: Deferred<unknown>[] = [];
   const decisions: Deferred<unknown>[] = [];
   const answer = vi.fn((_id: string, _choice: string) => {
@@ -20,7 +20,7 @@ function setup(data: DaemonState) {
     decisions.push(d);
     return d.promise;
   });
-  const state = vi.fn(async () => api.store.data);
+  const state = vi.fn(refreshed ?? (async () => api.store.data));
   const api = testStore({ bridge: { answer, decideFix, state } as Partial<CommandTable> });
   api.store.data = data;
   renderWithStore(() => <ReviewView />, api);
@@ -73,6 +73,19 @@ describe("ReviewView questions", () => {
     expect(toasts()).toEqual([["Answer recorded", "ok"]]);
     expect(state).toHaveBeenCalledTimes(1);
     expect(allButtons().some((b) => b.disabled)).toBe(false);
+  });
+
+  it("stays busy until the refresh after the answers has ended", async () => {
+    const refreshing = deferred();
+    const { answers, state } = setup({ questions: [q("q1", "Single?")] }, () => refreshing.promise);
+    press(group("Single?"), "No");
+    answers[0]?.resolve(null);
+    await settle();
+    expect(state).toHaveBeenCalledTimes(1);
+    expect(allButtons().every((b) => b.disabled)).toBe(true);
+    refreshing.resolve({ questions: [] });
+    await settle();
+    expect(screen.getByText("No questions are waiting.")).toBeTruthy();
   });
 
   it("asks to confirm a group of three, then sends the answers one after another", async () => {
