@@ -72,7 +72,14 @@ describe("the user's actions against the demo daemon", () => {
       label,
     );
   async function go(label, view) {
-    assert.ok(await clickButton("nav", label), `no entry ${label}`);
+    const clicked = await page.evaluate((l) => {
+      const entry = [...document.querySelectorAll("button.nav-item")].find(
+        (el) => el.querySelector("span")?.textContent.trim() === l,
+      );
+      entry?.click();
+      return !!entry;
+    }, label);
+    assert.ok(clicked, `no entry ${label}`);
     await until(() => page.evaluate((v) => !!document.querySelector(`[data-view="${v}"]`), view), { what: view });
   }
   async function shoot(name) {
