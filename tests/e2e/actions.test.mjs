@@ -188,28 +188,63 @@ describe("the user's actions against the demo daemon", () => {
     assert.match(await text("[data-answer]"), /^Your score is \d+\. VORNA-1 suggests/);
   });
 
-  test("with the daemon stopped each action shows the failure sentence and frees its controls", async () => {
-    await daemon.stop();
-    daemon = undefined;
-
+  // Every action of the three views, each expected to fail with `sentence` and free its controls.
+  async function everyActionFails(sentence) {
     await go("Collectors", "collectors");
-    await expectToast(NOT_RUNNING, () => clickButton('[data-collector="usb_devices"]', "Run"));
+    await expectToast(sentence, () => clickButton('[data-collector="usb_devices"]', "Run"));
     assert.equal(await buttonState('[data-collector="usb_devices"]', "Run"), "enabled");
 
     await go("Review", "review");
     const group = '[data-question-group="Do you recognise this startup program?"]';
     assert.ok(await clickButton(group, "No · No, quarantine syncagent.exe"));
-    await expectToast(NOT_RUNNING, () => clickButton(group, "Answer no for 2"));
+    await expectToast(sentence, () => clickButton(group, "Answer no for 2"));
     assert.equal(await buttonState(group, "Yes · Yes, keep syncagent.exe at logon"), "enabled");
-    const card = "[data-proposal]";
-    await expectToast(NOT_RUNNING, () => clickButton(card, "Reject"));
-    assert.equal(await buttonState(card, "Reject"), "enabled");
+    await expectToast(sentence, () => clickButton("[data-proposal]", "Reject"));
+    assert.equal(await buttonState("[data-proposal]", "Reject"), "enabled");
 
     await go("Assistant", "assistant");
     for (const label of ["What needs me?", "How do I raise my score?"]) {
-      await expectToast(NOT_RUNNING, () => clickButton("[data-view=assistant]", label));
+      await expectToast(sentence, () => clickButton("[data-view=assistant]", label));
       assert.equal(await text("[data-answer]"), null);
       assert.equal(await buttonState("[data-view=assistant]", label), "enabled");
     }
+  }
+
+  const fault = (name, on, extra = "") =>
+    fetch(`http://127.0.0.1:${daemon.control}/fault?name=${name}&on=${on ? 1 : 0}${extra}`, { method: "POST" });
+
+  test("a slow answer shows Thinking… with the controls disabled until it comes", async () => {
+    assert.equal((await fault("slow", true, "&seconds=2")).status, 200);
+    try {
+      await go("Assistant", "assistant");
+      assert.ok(await clickButton("[data-view=assistant]", "What changed today?"));
+      await until(async () => (await text("[data-view=assistant] .card:last-child")) === "Thinking…", {
+        what: "Thinking…",
+      });
+      assert.equal(await buttonState("[data-view=assistant]", "What needs me?"), "disabled");
+      assert.equal(await buttonState("[data-view=assistant]", "Ask"), "disabled");
+      await until(() => text("[data-answer]"), { what: "the slow answer" });
+      assert.equal(await buttonState("[data-view=assistant]", "Ask"), "enabled");
+    } finally {
+      await fault("slow", false);
+    }
+  });
+
+  test("with the token revoked each action shows the pairing sentence", async () => {
+    assert.equal((await fault("revoked", true)).status, 200);
+    try {
+      await everyActionFails(
+        "VORNA-1 refused this app's pairing (revoked, or from another install). Pair again: " +
+          "`vorna desktop pair --name desktop`, then replace client.token.",
+      );
+    } finally {
+      await fault("revoked", false);
+    }
+  });
+
+  test("with the daemon stopped each action shows the failure sentence and frees its controls", async () => {
+    await daemon.stop();
+    daemon = undefined;
+    await everyActionFails(NOT_RUNNING);
   });
 });
