@@ -125,6 +125,35 @@ describe("the user's actions against the demo daemon", () => {
     assert.equal(await buttonState(row, "Run"), "enabled");
   });
 
+  test("below 768 px the name tags go and the three cards stay side by side", async () => {
+    const layout = () =>
+      page.evaluate(() => ({
+        tags: [...document.querySelectorAll("[data-collector] .tag")].map((t) => getComputedStyle(t).display),
+        cardTops: [...document.querySelectorAll("[data-view=collectors] .grid > .card")].map(
+          (c) => c.getBoundingClientRect().top,
+        ),
+      }));
+    const cdp = await page.createCDPSession();
+    try {
+      await cdp.send("Emulation.setDeviceMetricsOverride", {
+        width: 760,
+        height: 900,
+        deviceScaleFactor: 1,
+        mobile: false,
+      });
+      await until(async () => (await layout()).tags.every((d) => d === "none"), { what: "hidden tags" });
+      const narrow = await layout();
+      assert.equal(new Set(narrow.cardTops).size, 1);
+      assert.equal(narrow.cardTops.length, 3);
+      await page.screenshot({ path: path.join(OUT, "actions-collectors-narrow.png") });
+    } finally {
+      await cdp.send("Emulation.clearDeviceMetricsOverride");
+      await cdp.detach();
+    }
+    // A flex item's inline-flex computes as flex.
+    await until(async () => (await layout()).tags.every((d) => d === "flex"), { what: "the tags again" });
+  });
+
   test("a run the command refuses shows its sentence and sends nothing", async () => {
     await page.evaluate(() => (window.__e2eRunAs = "Updates"));
     const row = '[data-collector="usb_devices"]';
