@@ -99,9 +99,9 @@ bool is_local_content_url(std::string_view url) {
   std::string_view scheme = url.substr(0, colon);
   std::string_view rest = url.substr(colon + 3);
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
-  if (equals_lower(scheme, "app")) return equals_lower(authority, "localhost");
-  if (equals_lower(scheme, "http") || equals_lower(scheme, "https")) return equals_lower(authority, "app.localhost");
-  return false;
+  // Only the form this shell serves: http(s)://app.localhost would resolve to whatever listens on
+  // 127.0.0.1, so it is granted nothing.
+  return equals_lower(scheme, "app") && equals_lower(authority, "localhost");
 }
 
 std::expected<void, std::string> check_invoke(const std::vector<CapabilityGrant>& grants, const InvokeSource& source,

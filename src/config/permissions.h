@@ -58,8 +58,8 @@ std::expected<std::vector<CapabilityGrant>, std::string> resolve_capabilities(
 bool label_matches(std::string_view pattern, std::string_view label);
 bool valid_label_pattern(std::string_view pattern);
 
-// True for a page served from the embedded content: app://localhost/… or its http(s) form
-// http(s)://app.localhost/…, with no user info and no port.
+// True for a page served from the embedded content: app://localhost/…, with no user info and no
+// port.
 bool is_local_content_url(std::string_view url);
 
 // Allowed, or the framework's rejection text for the page.

@@ -5,12 +5,13 @@ namespace {
 
 constexpr char kContentScheme[] = "app";
 constexpr char kContentHost[] = "localhost";
-constexpr char kContentHttpHost[] = "app.localhost";
 
 }  // namespace
 
+// The http(s)://app.localhost form of the origin is not admitted: nothing serves it on this shell,
+// and the engine resolves every *.localhost name to 127.0.0.1, so it would load whatever listens
+// there (the daemon included).
 bool allow_navigation(const NavigationTarget& target) {
-    if (target.scheme == "http" || target.scheme == "https") return target.host == kContentHttpHost;
     return target.scheme == kContentScheme && target.host == kContentHost;
 }
 

@@ -4,8 +4,8 @@
 
 namespace vorna {
 
-// The navigation guard of the window `main`: only the embedded content's origin, in its app form
-// (app://localhost) or its http/https form (app.localhost), on any port and path.
+// The navigation guard of the window `main`: only the embedded content's origin as this shell serves
+// it (app://localhost), on any port and path.
 bool allow_navigation(const NavigationTarget& target);
 
 }  // namespace vorna

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "framework/fatal.h"
+#include "framework/qt/content_only_interceptor.h"
 #include "framework/qt/main_thread.h"
 #include "framework/qt/notifications.h"
 #include "framework/qt/scheme_handler.h"
@@ -224,6 +225,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
         },
         profile);
     profile->installUrlSchemeHandler(kContentScheme, handler);
+    profile->setUrlRequestInterceptor(new ContentOnlyInterceptor(remote_debugging_enabled(), profile));
 
     auto app = std::make_unique<QtApp>(std::move(builder), std::move(config), profile);
     if (guard) {

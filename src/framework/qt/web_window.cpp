@@ -13,6 +13,58 @@ QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
 FrameworkStatus gone() { return std::unexpected(FrameworkError{"the window no longer exists"}); }
 
+// WebRTC's peer connections reach the network past the request interceptor and the page policy,
+// and this engine has no switch to turn them off. Their constructors are removed before any script
+// of a document runs, in every frame the engine injects into; a blank child frame gets no injection,
+// so reaching its window through a frame element removes them there first.
+QString webrtc_removal_script() {
+    return QStringLiteral(R"JS((function () {
+  var done = new WeakSet();
+  function disarm(w) {
+    try {
+      if (!w || done.has(w)) return;
+      done.add(w);
+      delete w.RTCPeerConnection;
+      delete w.webkitRTCPeerConnection;
+      [w.HTMLIFrameElement, w.HTMLFrameElement, w.HTMLObjectElement].forEach(function (type) {
+        if (!type) return;
+        ['contentWindow', 'contentDocument'].forEach(function (name) {
+          var own = Object.getOwnPropertyDescriptor(type.prototype, name);
+          if (!own || !own.get) return;
+          Object.defineProperty(type.prototype, name, {
+            configurable: false,
+            enumerable: own.enumerable,
+            get: function () {
+              var value = own.get.call(this);
+              disarm(value && name === 'contentDocument' ? value.defaultView : value);
+              return value;
+            }
+          });
+        });
+      });
+    } catch (e) {}
+  }
+  disarm(window);
+})();
+)JS");
+}
+
+// The bridge goes only into documents of the embedded origin in the main frame.
+QString guarded_bridge_script(const QString& content_origin) {
+    return QStringLiteral("if (window === window.top && location.origin === '%1') {\n").arg(content_origin) +
+           bridge_user_script() + QStringLiteral("}\n");
+}
+
+QWebEngineScript document_script(const char* name, const QString& source, bool on_subframes) {
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(name));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(on_subframes);
+    script.setSourceCode(source);
+    return script;
+}
+
 }  // namespace
 
 NavigationTarget navigation_target(const QUrl& url) {
@@ -24,20 +76,24 @@ GuardedPage::GuardedPage(QWebEngineProfile* profile, NavigationHandler guard, QO
     connect(this, &QWebEnginePage::loadFinished, this, &GuardedPage::on_load_finished);
 }
 
-// The engine commits some navigations (about:blank among them) without asking; a page that the
-// guard refuses is replaced by the last one it allowed.
-void GuardedPage::on_load_finished() {
+// The engine commits some navigations (about:blank, error pages of failed loads) without asking; a
+// page that the guard refuses, or one that failed to load, is replaced by the last good one. The
+// last good page itself failing is not retried, so a broken start page cannot loop.
+void GuardedPage::on_load_finished(bool ok) {
     const QUrl current = url();
     if (!guard_ || current.isEmpty()) return;
-    if (guard_(navigation_target(current))) {
+    if (ok && guard_(navigation_target(current))) {
         last_allowed_ = current;
-    } else if (last_allowed_.isValid()) {
+    } else if (last_allowed_.isValid() && current != last_allowed_) {
         setUrl(last_allowed_);
     }
 }
 
-bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+// No subframe may navigate: a frame holding the app's own pages is what frame-ancestors 'none'
+// forbids (a meta policy cannot carry it), and every other origin the guard refuses anyway.
+bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
     if (!guard_) return true;
+    if (!is_main_frame) return false;
     return guard_(navigation_target(url));
 }
 
@@ -84,13 +140,8 @@ WebWindow::WebWindow(const WindowSettings& settings, QWebEngineProfile* profile,
     channel_->registerObject(QString::fromLatin1(kBridgeObjectName), bridge_);
     page_->setWebChannel(channel_);
 
-    QWebEngineScript script;
-    script.setName(QStringLiteral("vorna-bridge"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(bridge_user_script());
-    page_->scripts().insert(script);
+    page_->scripts().insert(document_script("vorna-no-webrtc", webrtc_removal_script(), true));
+    page_->scripts().insert(document_script("vorna-bridge", guarded_bridge_script(content_origin), false));
 
     view_->setPage(page_);
     auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,8 @@ class QWebChannel;
 
 namespace vorna::qt {
 
-// A page that asks the navigation handler before every navigation and opens no new windows.
+// A page that asks the navigation handler before every main-frame navigation, lets no subframe
+// navigate, puts back the last good page after a refused or failed load and opens no new windows.
 class GuardedPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -27,7 +28,7 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
-    void on_load_finished();
+    void on_load_finished(bool ok);
 
     NavigationHandler guard_;
     QUrl last_allowed_;
