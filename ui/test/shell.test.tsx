@@ -254,10 +254,12 @@ describe("SettingsView", () => {
   });
 });
 
-describe("views not built yet", () => {
-  it("show an empty placeholder in the content box", () => {
+describe("content box", () => {
+  it("shows the Overview at start and the view of each key", () => {
     renderApp();
-    const box = document.querySelector("main .anim-rise");
-    expect(box?.textContent).toBe("");
+    const box = () => document.querySelector("main .anim-rise") as HTMLElement;
+    expect(box().textContent).toBe("Reading VORNA-1\u2026");
+    navigate("findings");
+    expect(within(box()).getByRole("textbox", { name: "Filter findings" })).toBeTruthy();
   });
 });

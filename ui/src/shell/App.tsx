@@ -6,18 +6,16 @@ import { OutageBanner } from "./OutageBanner";
 import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";
 import { ToastStack } from "./ToastStack";
-import { ViewPlaceholder } from "./ViewPlaceholder";
 import { CollectorsView } from "../views/collectors/CollectorsView";
 import { ReviewView } from "../views/review/ReviewView";
 import { AssistantView } from "../views/assistant/AssistantView";
-
-const placeholder =
-  (view: ViewKey): Component =>
-  () => <ViewPlaceholder view={view} />;
+import { OverviewView } from "../views/overview/OverviewView";
+import { FindingsView } from "../views/findings/FindingsView";
+import { FindingDrawer } from "../views/findings/FindingDrawer";
 
 const viewComponents: Record<ViewKey, Component> = {
-  overview: placeholder("overview"),
-  findings: placeholder("findings"),
+  overview: OverviewView,
+  findings: FindingsView,
   collectors: CollectorsView,
   review: ReviewView,
   assistant: AssistantView,
@@ -54,6 +52,7 @@ export function App() {
           </main>
         </div>
       </div>
+      <FindingDrawer />
       <ToastStack />
     </>
   );

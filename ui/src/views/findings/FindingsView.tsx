@@ -1,0 +1,62 @@
+import { createComputed, createMemo, createSelector, createSignal, For, on, Show } from "solid-js";
+import { countSeverities, filterFindings, listOf } from "../../derive";
+import { useStore } from "../../store";
+import { rawOf } from "../raw";
+import { FindingRow } from "./FindingRow";
+import { FindingsToolbar } from "./FindingsToolbar";
+import { collectorChoices, emptyText, moreText, pageStep } from "./values";
+
+/** The findings, gravest first, under the store's four filters, drawn one page at a time. */
+export function FindingsView() {
+  const { store } = useStore();
+  // Derived from the plain state: once per state for the counts and choices, once per filter change
+  // for the list; only the drawn page reaches the DOM.
+  const all = createMemo(() => listOf(rawOf(store.data)?.findings));
+  const counts = createMemo(() => countSeverities(all()));
+  const choices = createMemo(() => collectorChoices(all()));
+  const shown = createMemo(() =>
+    filterFindings(all(), { query: store.query, severity: store.severity, host: store.host, job: store.job }),
+  );
+
+  const [pageLength, setPageLength] = createSignal(pageStep);
+  // Any new filter value starts at one page again; a computation, so no longer page is ever drawn.
+  createComputed(
+    on(
+      () => [store.query, store.severity, store.host, store.job],
+      () => setPageLength(pageStep),
+      { defer: true },
+    ),
+  );
+  const rows = createMemo(() => shown().slice(0, pageLength()));
+  const remaining = () => shown().length - rows().length;
+  // Highlight the very record in `selected`, not an equal one.
+  const isSelected = createSelector(() => rawOf(store.selected));
+
+  return (
+    <div class="flex flex-col gap-4">
+      <FindingsToolbar total={all().length} shown={shown().length} counts={counts()} choices={choices()} />
+      <div class="card overflow-hidden">
+        <Show when={rows().length > 0} fallback={<div class="empty">{emptyText(all().length, store.error)}</div>}>
+          <div class="divide">
+            <For each={rows()}>
+              {(finding) => (
+                <FindingRow
+                  finding={finding}
+                  selected={isSelected(finding)}
+                  onOpen={() => (store.selected = finding)}
+                />
+              )}
+            </For>
+          </div>
+          <Show when={remaining() > 0}>
+            <div class="flex justify-center border-t border-gray-300 p-3">
+              <button type="button" class="btn btn-sm" onClick={() => setPageLength(pageLength() + pageStep)}>
+                {moreText(remaining())}
+              </button>
+            </div>
+          </Show>
+        </Show>
+      </div>
+    </div>
+  );
+}
