@@ -38,12 +38,15 @@ const finding = (title: string, more: Partial<Finding> = {}): Finding => ({
 });
 const many = (n: number) => Array.from({ length: n }, (_, i) => finding(`Finding ${i}`));
 const rows = () => [...document.querySelectorAll(".card .divide > button.row")] as HTMLElement[];
-const moreButton = () => screen.queryByRole("button", { name: /^Show \d+ more$/ });
+// Plain queries: role queries over hundreds of row buttons are slow in jsdom.
+const buttonNamed = (pattern: RegExp) =>
+  ([...document.querySelectorAll("button")] as HTMLElement[]).find((b) => pattern.test(b.textContent ?? "")) ?? null;
+const moreButton = () => buttonNamed(/^Show \d+ more$/);
 const tally = () => document.querySelector(".tabular.ml-auto")?.textContent;
 const field = () => screen.getByRole("textbox", { name: "Filter findings" }) as HTMLInputElement;
 const type = (text: string) => fireEvent.input(field(), { target: { value: text } });
 const segment = (name: RegExp) => within(screen.getByRole("group", { name: "Severity" })).getByRole("button", { name });
-const clearButton = () => screen.queryByRole("button", { name: "Clear filters" });
+const clearButton = () => buttonNamed(/^Clear filters$/);
 
 describe("pages", () => {
   it("draws 150 rows at a time and starts again at 150 when a filter changes", () => {
