@@ -36,6 +36,9 @@ int nesting_depth(std::string_view text) {
 }  // namespace
 
 std::optional<Json> parse_json(std::string_view text) {
+  // The reader would take a NUL byte for the end of the text and skip a leading byte order mark;
+  // JSON allows neither, in a string or between tokens.
+  if (text.find('\0') != std::string_view::npos || text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
   if (nesting_depth(text) > max_json_depth) return std::nullopt;
   Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;

@@ -29,6 +29,12 @@ TEST(JsonReader, AcceptsAndRefuses) {
       {"{\"a\":" + nested(127) + "}", false},
       {"[\"[[[[\"]", true},                   // brackets in strings do not count
       {"[\"\\\"[[\"]", true},
+      {std::string("{}\0", 3), false},                    // a NUL byte is no end of the text
+      {std::string("{\"a\":1}\0{\"b\":2}", 15), false},
+      {std::string("\0{}", 3), false},
+      {std::string("[\"a\0\"]", 6), false},              // nor a character of a string
+      {"\xEF\xBB\xBF{}", false},                          // a byte order mark is no white space
+      {"\xEF\xBB{}", false},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_json(c.text).has_value(), c.accepted) << c.text.substr(0, 40);
 }

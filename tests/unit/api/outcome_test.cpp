@@ -101,6 +101,12 @@ TEST_F(Outcomes, StatusRulesOfGetAndPost) {
       {"POST 403 Token", true, reply("HTTP/1.1 403 Forbidden", R"({"error":"Token revoked"})"),
        "!VORNA-1 refused: Token revoked (HTTP 403)"},
       {"POST 403 token", true, reply("HTTP/1.1 403 Forbidden", R"({"error":"token revoked"})"), refused},
+      {"GET 200 NUL and more", false, reply("HTTP/1.1 200 OK", std::string("{}\0", 3)), "!" + not_json_200},
+      {"GET 200 byte order mark", false, reply("HTTP/1.1 200 OK", "\xEF\xBB\xBF{}"), "!" + not_json_200},
+      {"POST 400 message then NUL", true,
+       reply("HTTP/1.1 400 Bad", std::string("{\"message\":\"m\"}\0x", 17)),
+       "!VORNA-1 refused: refused (HTTP 400)"},
+      {"POST 200 NUL and junk", true, reply("HTTP/1.1 200 OK", std::string("[1]\0 junk", 9)), "null"},
       {"POST bad reply", true, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
        "!could not reach VORNA-1: chunked bodies are not expected from the daemon"},
   };

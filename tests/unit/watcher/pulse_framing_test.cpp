@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"data that is not JSON is dropped and the stream goes on",
                     "event: pulse\ndata: nope\n\nevent: pulse\ndata: {\"b\":2}\n\n", {R"({"b":2})"}},
         FramingCase{"trailing text after the object", "event: pulse\ndata: {} x\n\n", {}},
+        FramingCase{"a NUL after the object", std::string("event: pulse\ndata: {}\0{\"b\":2}\n\n", 31), {}},
+        FramingCase{"a byte order mark before the object", "event: pulse\ndata: \xEF\xBB\xBF{}\n\n", {}},
         FramingCase{"an unclosed event is dropped", "event: pulse\ndata: {}\n", {}},
         FramingCase{"an unclosed event without LF is dropped", "event: pulse\ndata: {}", {}},
         FramingCase{"a name without data", "event: pulse\n\n", {}},
