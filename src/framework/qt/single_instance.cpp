@@ -30,19 +30,21 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Sends the payload and waits for the running instance to confirm it.
+// Whether the running instance was reached. Once it accepts the connection the payload is its:
+// the wait for its confirmation ends at the deadline, confirmed or not, as a hung instance takes
+// the payload up when it runs again.
 bool hand_over(const QString& path, const QByteArray& framed, std::chrono::steady_clock::time_point deadline) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(remaining_ms(deadline))) return false;
     socket.write(framed);
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remaining_ms(deadline))) return false;
+        if (!socket.waitForBytesWritten(remaining_ms(deadline))) return true;
     }
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(remaining_ms(deadline))) return false;
+        if (!socket.waitForReadyRead(remaining_ms(deadline))) return true;
     }
-    return socket.read(1) == QByteArray(1, kAck);
+    return true;
 }
 
 }  // namespace

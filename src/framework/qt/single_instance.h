@@ -23,7 +23,8 @@ public:
     enum class Outcome { First, HandedOver, Unguarded };
 
     // Before the application object exists: take the lock, or hand `launch` to the instance that
-    // holds it. Unguarded: the running instance did not answer in time; this launch goes on alone.
+    // holds it (HandedOver once its socket accepts, even when it never confirms within `timeout`).
+    // Unguarded: the holder was not listening within `timeout`; this launch goes on alone.
     static std::pair<Outcome, std::unique_ptr<SingleInstanceGuard>> acquire(const std::string& identifier,
                                                                             const SecondLaunch& launch,
                                                                             std::chrono::milliseconds timeout);
