@@ -16,6 +16,14 @@
 #include "main/shell_handlers.h"
 #include "main/start_menu.h"
 
+namespace {
+
+[[noreturn]] void startup_failed(const vorna::FrameworkError& error) {
+    vorna::fatal_error("VORNA-1 desktop failed to start: " + error.message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace vorna;
     const std::vector<std::string> arguments(argv, argv + argc);
@@ -35,8 +43,9 @@ int main(int argc, char** argv) {
     std::optional<AppContext> context;
     qt::run_on_config_thread([&context] { context.emplace(build_app_context()); });
 
-    auto status = qt::run_application(std::move(builder), framework_config(std::move(*context)), argc, argv);
-    if (!status) fatal_error("VORNA-1 desktop failed to start: " + status.error().message);
+    auto status =
+        qt::run_application(std::move(builder), framework_config(std::move(*context)), argc, argv, startup_failed);
+    if (!status) startup_failed(status.error());
     // the detached threads never end; the process ends without waiting for them
     std::fflush(stdout);
     std::fflush(stderr);

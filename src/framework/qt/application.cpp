@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -41,13 +42,24 @@ SecondLaunch this_launch(int argc, char** argv) {
     return payload;
 }
 
-// Qt's own diagnostics are not the program's lines.
+// Qt's application object with the argument count it refers to for its whole life.
+struct QtProcess {
+    QtProcess(int count, char** argv) : argc(count), qapp(argc, argv) {}
+    int argc;
+    QApplication qapp;
+};
+
+// Qt's message handler is process-wide, so the caller's report of a failure sits here.
+std::atomic<RunFailureReport> run_failure_report{nullptr};
+
+// Qt's own diagnostics are not the program's lines; its fatal errors (which abort once this
+// returns) become the caller's report of a failure to build or run the application.
 void quiet_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        const QByteArray text = message.toLocal8Bit();
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-        std::fputc('\n', stderr);
-    }
+    if (type != QtFatalMsg) return;
+    if (RunFailureReport report = run_failure_report.load()) report(FrameworkError{message.simplified().toStdString()});  // one line of Qt's several
+    const QByteArray text = message.toLocal8Bit();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    std::fputc('\n', stderr);
 }
 
 }  // namespace
@@ -65,15 +77,17 @@ QtApp::QtApp(AppBuilder builder, AppConfig config, QWebEngineProfile* profile)
     };
 }
 
-QtApp::~QtApp() { shut_down(); }
-
-void QtApp::shut_down() {
-    for (auto& tray : trays_) tray->remove();
+QtApp::~QtApp() {
+    remove_trays();
     {
         std::lock_guard lock(labels_mutex_);
         labels_.clear();
     }
     windows_.clear();
+}
+
+void QtApp::remove_trays() {
+    for (auto& tray : trays_) tray->remove();
 }
 
 FrameworkStatus QtApp::emit_event(std::string_view label, std::string_view event, const nlohmann::json& payload) {
@@ -194,7 +208,9 @@ bool QtApp::window_close_requested(WebWindow& window) {
     return false;
 }
 
-std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig config, int argc, char** argv) {
+std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig config, int argc, char** argv,
+                                                   RunFailureReport on_failure) {
+    run_failure_report.store(on_failure);
     qInstallMessageHandler(quiet_messages);
     register_content_scheme();
 
@@ -207,14 +223,17 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
 
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(to_q(config.identifier));
-    QApplication qapp(argc, argv);
+    // Nothing built from here on is ever torn down: the detached threads (the watcher, command
+    // tasks) may be inside the application, its tray or Qt's application object at any moment,
+    // and the process ends right after the loop. QApplication keeps a reference to its argc.
+    auto* process = new QtProcess(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (config.default_window_icon) {
         const auto& icon = *config.default_window_icon;
         if (auto picture = icon_from_rgba(icon.rgba, icon.width, icon.height)) QApplication::setWindowIcon(*picture);
     }
 
-    auto* profile = new QWebEngineProfile(to_q(config.identifier), &qapp);
+    auto* profile = new QWebEngineProfile(to_q(config.identifier), &process->qapp);
     auto serve = config.serve;
     auto* handler = new SchemeHandler(
         [serve](const std::string& path) -> std::optional<ServedAsset> {
@@ -227,18 +246,13 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
     profile->installUrlSchemeHandler(kContentScheme, handler);
     profile->setUrlRequestInterceptor(new ContentOnlyInterceptor(remote_debugging_enabled(), profile));
 
-    auto app = std::make_unique<QtApp>(std::move(builder), std::move(config), profile);
-    if (guard) {
-        QtApp* target = app.get();
-        guard->listen([target](SecondLaunch launch) { target->second_instance(std::move(launch)); });
-    }
+    auto* app = new QtApp(std::move(builder), std::move(config), profile);
+    if (guard) guard.release()->listen([app](SecondLaunch launch) { app->second_instance(std::move(launch)); });
 
-    QTimer::singleShot(0, &qapp, [&app] { app->run_setup(); });
+    QTimer::singleShot(0, &process->qapp, [app] { app->run_setup(); });
 
     const int status = QApplication::exec();
-    app->shut_down();
-    app.reset();
-    delete profile;
+    app->remove_trays();
     return status;
 }
 

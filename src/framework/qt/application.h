@@ -49,8 +49,8 @@ public:
     void second_instance(SecondLaunch launch);
     // The builder's setup step, once the event loop runs; a failure is fatal.
     void run_setup();
-    // Takes the tray icons off the screen and closes the windows and their pages.
-    void shut_down();
+    // Takes the tray icons off the screen; the icons, windows and pages stay.
+    void remove_trays();
 
 private:
     bool window_close_requested(WebWindow& window);
@@ -66,10 +66,16 @@ private:
     std::vector<std::shared_ptr<QtTrayIcon>> trays_;
 };
 
+// Reports a failure that Qt treats as fatal (no display, no platform plugin) and ends the process;
+// it never returns, as Qt would abort right after.
+using RunFailureReport = void (*)(const FrameworkError& error);
+
 // Builds the application from the builder and the configuration and runs its event loop on the
 // calling thread, which must be the process's main thread. The exit status of the loop, or an
-// error when the application could not be built or run. A later launch that handed over to the
-// running instance gives status 0 at once.
-std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig config, int argc, char** argv);
+// error when the application could not be built or run; a failure that Qt itself treats as fatal
+// goes to `on_failure` instead. A later launch that handed over to the running instance gives
+// status 0 at once.
+std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig config, int argc, char** argv,
+                                                   RunFailureReport on_failure);
 
 }  // namespace vorna::qt
