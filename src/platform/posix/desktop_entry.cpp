@@ -1,27 +1,20 @@
 #include "platform/posix/desktop_entry.h"
 
+#include "platform/posix/desktop_icon.h"
+#include "platform/posix/file_replace.h"
 #include "platform/shortcut_target.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace vorna {
 namespace {
 
 constexpr char file_name[] = "VORNA-1.desktop";
 constexpr char comment[] = "VORNA-1 security monitor (window, tray and notifications)";
-
-std::string error_text(std::string_view label, int error) {
-  return std::string(label) + ": " + std::strerror(error);
-}
 
 std::string env(const char* name) {
   const char* value = std::getenv(name);
@@ -99,65 +92,11 @@ std::string parent_folder(const std::string& path) {
   return path.substr(0, at);
 }
 
-std::expected<void, std::string> make_folders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at != folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return std::unexpected(error_text("Start menu folder", errno));
-    }
-  }
-  return {};
-}
-
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
-
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// Through a temporary file in the same folder, so a reader sees the old file or the new one.
-std::expected<void, std::string> replace_file(const std::string& path, std::string_view content) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return std::unexpected(error_text("save", errno));
-  bool done = fchmod(fd, 0644) == 0 && write_all(fd, content) && fsync(fd) == 0;
-  int error = done ? 0 : errno;
-  if (close(fd) != 0 && done) {
-    done = false;
-    error = errno;
-  }
-  if (done && rename(temporary.c_str(), path.c_str()) != 0) {
-    done = false;
-    error = errno;
-  }
-  if (!done) {
-    unlink(temporary.c_str());
-    return std::unexpected(error_text("save", error));
-  }
-  return {};
-}
-
 std::expected<std::string, std::string> own_executable_path() {
   std::string path(4096, '\0');
   while (true) {
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return std::unexpected(error_text("own path", errno));
+    if (length < 0) return std::unexpected(errno_text("own path", errno));
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));
       return path;
@@ -168,13 +107,19 @@ std::expected<std::string, std::string> own_executable_path() {
 
 }  // namespace
 
-std::expected<std::string, std::string> desktop_entry_dir() {
+std::expected<std::string, std::string> data_home_dir() {
   // A relative XDG_DATA_HOME is invalid and ignored.
   const std::string data_home = env("XDG_DATA_HOME");
-  if (!data_home.empty() && data_home[0] == '/') return data_home + "/applications";
+  if (!data_home.empty() && data_home[0] == '/') return data_home;
   const std::string home = env("HOME");
   if (home.empty()) return std::unexpected(std::string("Start menu folder: HOME is not set"));
-  return home + "/.local/share/applications";
+  return home + "/.local/share";
+}
+
+std::expected<std::string, std::string> desktop_entry_dir() {
+  auto data_home = data_home_dir();
+  if (!data_home) return data_home;
+  return *data_home + "/applications";
 }
 
 std::string desktop_entry_text(std::string_view executable, std::string_view identifier) {
@@ -184,6 +129,7 @@ std::string desktop_entry_text(std::string_view executable, std::string_view ide
   text += "Exec=" + escape_value(exec_argument(program)) + "\n";
   const std::string folder = parent_folder(program);
   if (!folder.empty()) text += "Path=" + escape_value(folder) + "\n";
+  text += std::string("Icon=") + desktop_icon_name + "\n";
   text += "StartupWMClass=" + escape_value(identifier) + "\n";
   return text;
 }
@@ -213,14 +159,14 @@ std::optional<std::string> desktop_entry_exec_target(std::string_view text) {
 std::expected<void, std::string> write_desktop_entry(const std::string& folder, const std::string& executable,
                                                      std::string_view identifier) {
   const std::string path = folder + "/" + file_name;
-  if (const auto existing = read_file(path)) {
+  if (const auto existing = read_whole_file(path)) {
     const auto target = desktop_entry_exec_target(*existing);
     if (target && !target->empty() && normalize_shortcut_target(*target) == normalize_shortcut_target(executable)) {
       return {};
     }
   }
-  if (auto made = make_folders(folder); !made) return made;
-  return replace_file(path, desktop_entry_text(executable, identifier));
+  if (auto made = make_folders(folder, "Start menu folder"); !made) return made;
+  return replace_file(path, desktop_entry_text(executable, identifier), "save");
 }
 
 RemovalLine remove_desktop_entry(const std::string& folder) {
@@ -234,15 +180,19 @@ RemovalLine remove_desktop_entry(const std::string& folder) {
 std::expected<void, std::string> write_start_menu_entry(const std::string& identifier) {
   const auto executable = own_executable_path();
   if (!executable) return std::unexpected(executable.error());
-  const auto folder = desktop_entry_dir();
-  if (!folder) return std::unexpected(folder.error());
-  return write_desktop_entry(*folder, *executable, identifier);
+  const auto data_home = data_home_dir();
+  if (!data_home) return std::unexpected(data_home.error());
+  if (auto written = write_desktop_entry(*data_home + "/applications", *executable, identifier); !written) {
+    return written;
+  }
+  return install_desktop_icons(*data_home, desktop_icon_pngs());
 }
 
 RemovalLine remove_start_menu_entry() {
-  const auto folder = desktop_entry_dir();
-  if (!folder) return {true, removal_failed_prefix + folder.error()};
-  return remove_desktop_entry(*folder);
+  const auto data_home = data_home_dir();
+  if (!data_home) return {true, removal_failed_prefix + data_home.error()};
+  remove_desktop_icons(*data_home);
+  return remove_desktop_entry(*data_home + "/applications");
 }
 
 }  // namespace vorna

@@ -11,11 +11,13 @@
 
 namespace vorna {
 
-// $XDG_DATA_HOME/applications, by default ~/.local/share/applications; or an error text
-// labelled "Start menu folder".
+// $XDG_DATA_HOME, by default ~/.local/share; or an error text labelled "Start menu folder".
+std::expected<std::string, std::string> data_home_dir();
+
+// The data home's "applications" folder.
 std::expected<std::string, std::string> desktop_entry_dir();
 
-// The whole file for an executable: name, comment, Exec and Path, StartupWMClass.
+// The whole file for an executable: name, comment, Exec and Path, the icon, StartupWMClass.
 std::string desktop_entry_text(std::string_view executable, std::string_view identifier);
 
 // The program that the entry's Exec line starts, as written; nothing when there is none.

@@ -1,6 +1,7 @@
 #ifndef _WIN32
 
 #include "platform/posix/desktop_entry.h"
+#include "platform/posix/desktop_icon.h"
 
 #include "main/start_menu.h"
 
@@ -71,6 +72,7 @@ TEST_F(DesktopEntry, FirstWriteCreatesTheFolderAndTheEntry) {
             "Comment=VORNA-1 security monitor (window, tray and notifications)\n"
             "Exec=\"/opt/vorna/vorna-desktop\"\n"
             "Path=/opt/vorna\n"
+            "Icon=VORNA-1\n"
             "StartupWMClass=local.vorna.desktop\n");
   EXPECT_EQ(fs::status(entry_).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
@@ -148,6 +150,34 @@ TEST_F(DesktopEntry, RemovalLines) {
   EXPECT_EQ(failed.text, "could not remove the Start menu entry: " + entry_.string() + ": Is a directory");
 }
 
+TEST_F(DesktopEntry, IconsAreWrittenWhenMissingOrDifferent) {
+  const unsigned char first[] = {1, 2, 3};
+  const unsigned char second[] = {4, 5};
+  const DesktopIconPng pngs[] = {{16, first}, {32, second}};
+  const std::string home = root_.string();
+  const fs::path small = desktop_icon_path(home, 16);
+  EXPECT_EQ(small, root_ / "icons/hicolor/16x16/apps/VORNA-1.png");
+
+  ASSERT_TRUE(install_desktop_icons(home, pngs));
+  EXPECT_EQ(read(small), "\x01\x02\x03");
+  EXPECT_EQ(read(desktop_icon_path(home, 32)), "\x04\x05");
+
+  const utimbuf old_times{1'000'000, 1'000'000};
+  ASSERT_EQ(utime(small.c_str(), &old_times), 0);
+  write(desktop_icon_path(home, 32), "old");
+  ASSERT_TRUE(install_desktop_icons(home, pngs));
+  struct stat after {};
+  ASSERT_EQ(stat(small.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtime, 1'000'000) << "a current icon is left alone";
+  EXPECT_EQ(read(desktop_icon_path(home, 32)), "\x04\x05");
+
+  fs::remove(small);
+  fs::create_directories(small);
+  const auto failed = install_desktop_icons(home, pngs);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "icon: Is a directory");
+}
+
 TEST_F(DesktopEntry, FolderComesFromTheEnvironment) {
   {
     const ScopedEnv data("XDG_DATA_HOME", "/data/home");
@@ -171,12 +201,23 @@ TEST_F(DesktopEntry, WorkerAndRemovalSwitchPrintTheirLines) {
   run_start_menu_worker();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(desktop_entry_exec_target(read(entry_)), fs::read_symlink("/proc/self/exe").string());
+  ASSERT_FALSE(desktop_icon_pngs().empty());
+  for (const auto& png : desktop_icon_pngs()) {
+    const fs::path icon = root_ / "icons/hicolor" / (std::to_string(png.size) + "x" + std::to_string(png.size)) /
+                          "apps/VORNA-1.png";
+    const std::string bytes = read(icon);
+    ASSERT_EQ(bytes.size(), png.bytes.size()) << icon;
+    EXPECT_TRUE(bytes.starts_with("\x89PNG\r\n\x1a\n")) << icon;
+    const auto byte = [&](int at) { return static_cast<int>(static_cast<unsigned char>(bytes[at])); };
+    EXPECT_EQ(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), png.size) << "width as the folder says";
+  }
 
   for (const char* line : {"removed the Start menu entry\n", "there was no Start menu entry\n"}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_remove_shortcut(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
   }
+  for (const auto& png : desktop_icon_pngs()) EXPECT_FALSE(fs::exists(desktop_icon_path(root_.string(), png.size)));
 
   fs::create_directories(entry_);
   testing::internal::CaptureStderr();
