@@ -278,5 +278,29 @@ TEST_F(StartMenuShortcut, RemoveShortcutSwitchPrintsOneLineAndEndsWithZero) {
   EXPECT_TRUE(failed.err.ends_with("\n") && !failed.err.ends_with("\r\n")) << failed.err;
 }
 
+TEST(ShortcutWorkingFolder, TheExecutablesFolderWithARootKeptWhole) {
+  struct Case {
+    std::wstring executable, folder;
+  };
+  const Case cases[] = {
+      {L"C:\\Program Files\\VORNA-1\\vorna-desktop.exe", L"C:\\Program Files\\VORNA-1"},
+      {L"C:\\vorna-desktop.exe", L"C:\\"},
+      {L"D:/vorna-desktop.exe", L"D:/"},
+      {L"\\\\?\\C:\\vorna-desktop.exe", L"\\\\?\\C:\\"},
+      {L"\\\\server\\share\\vorna-desktop.exe", L"\\\\server\\share"},
+      {L"vorna-desktop.exe", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shortcut_working_folder(c.executable), c.folder) << to_utf8_lossy(c.executable);
+  }
+}
+
+TEST(OwnPathError, CarriesTheSystemsDescription) {
+  const std::string text = own_path_error_text(ERROR_INSUFFICIENT_BUFFER);
+  const std::string description = system_message(ERROR_INSUFFICIENT_BUFFER);
+  ASSERT_FALSE(description.empty());
+  EXPECT_EQ(text, "own path: " + description);
+}
+
 }  // namespace
 }  // namespace vorna

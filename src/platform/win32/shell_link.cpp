@@ -24,13 +24,6 @@ std::unexpected<std::string> failure(std::string_view label, HRESULT hr) {
   return std::unexpected(windows_error_text(label, hr, info));
 }
 
-// The executable's folder: the path without its last component; empty when there is none.
-std::wstring parent_folder(const std::wstring& path) {
-  const auto at = path.find_last_of(L"\\/");
-  if (at == std::wstring::npos || at == 0) return {};
-  return path.substr(0, at);
-}
-
 bool file_exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -72,16 +65,26 @@ std::expected<void, std::string> set_app_user_model_id(IShellLinkW* link, const 
 
 }  // namespace
 
+std::wstring shortcut_working_folder(const std::wstring& executable) {
+  const auto at = executable.find_last_of(L"\\/");
+  if (at == std::wstring::npos || at == 0) return {};
+  // "C:" alone names the drive's current folder, not its root
+  if (executable[at - 1] == L':') return executable.substr(0, at + 1);
+  return executable.substr(0, at);
+}
+
+std::string own_path_error_text(DWORD code) { return "own path: " + system_message(code); }
+
 std::expected<std::wstring, std::string> own_executable_path() {
   std::wstring path(MAX_PATH, L'\0');
   while (true) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return failure("own path", HRESULT_FROM_WIN32(GetLastError()));
+    if (length == 0) return std::unexpected(own_path_error_text(GetLastError()));
     if (length < path.size()) {
       path.resize(length);
       return path;
     }
-    if (path.size() >= 32768) return failure("own path", HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER));
+    if (path.size() >= 32768) return std::unexpected(own_path_error_text(ERROR_INSUFFICIENT_BUFFER));
     path.resize(path.size() * 2);
   }
 }
@@ -117,7 +120,7 @@ std::expected<void, std::string> save_shell_link(const std::wstring& link_path, 
 
   hr = link->SetPath(target.c_str());
   if (FAILED(hr)) return failure("target", hr);
-  const std::wstring folder = parent_folder(target);
+  const std::wstring folder = shortcut_working_folder(target);
   if (!folder.empty()) {
     hr = link->SetWorkingDirectory(folder.c_str());
     if (FAILED(hr)) return failure("folder", hr);

@@ -2,6 +2,8 @@
 
 // The Start-menu shell link "VORNA-1.lnk" that starts this executable.
 
+#include <windows.h>
+
 #include <expected>
 #include <string>
 
@@ -22,6 +24,13 @@ std::expected<void, std::string> save_shell_link(const std::wstring& link_path, 
 // Whether the shell link at `link_path` points at `target` (after normalising both paths).
 // Every failure counts as not current.
 bool shell_link_is_current(const std::wstring& link_path, const std::wstring& target);
+
+// The shortcut's working folder: the executable's path without its last component, a drive's root
+// with its separator ("C:\\"); empty when the path has no folder.
+std::wstring shortcut_working_folder(const std::wstring& executable);
+
+// "own path: " and the system's description of the Win32 error `code`.
+std::string own_path_error_text(DWORD code);
 
 // The full path of the running executable, or an error text labelled "own path".
 std::expected<std::wstring, std::string> own_executable_path();
