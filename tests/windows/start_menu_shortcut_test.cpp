@@ -4,6 +4,7 @@
 #include "platform/win32/shortcut_removal.h"
 #include "platform/start_menu_entry.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/windows_error_text.h"
 #include "windows/wine.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,224 @@
+// The tray icon and its menu, driven through a StatusNotifierWatcher and host of the tests' own on
+// the session bus (sni_host.py): Qt then shows the icon as a StatusNotifierItem instead of XEmbed.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { APP, closeWindow, startApp, until, visibleWindows } from "./harness.mjs";
+
+const HERE = path.dirname(new URL(import.meta.url).pathname);
+const STATUS = "VORNA-1 — connecting";
+const OPEN = "Open VORNA-1";
+const QUIT = "Close this app (monitoring continues)";
+
+// The watcher and host: one JSON line per answer, registrations as they come.
+async function startHost() {
+  const child = spawn("/usr/bin/python3", [path.join(HERE, "sni_host.py")], { stdio: ["pipe", "pipe", "inherit"] });
+  const registered = [];
+  const answers = [];
+  let rest = "";
+  child.stdout.on("data", (chunk) => {
+    rest += chunk;
+    const lines = rest.split("\n");
+    rest = lines.pop();
+    for (const line of lines) {
+      const message = JSON.parse(line);
+      if (message.registered) registered.push(message);
+      else answers.push(message);
+    }
+  });
+  await until(() => answers.some((a) => a.ready), { what: "the StatusNotifierWatcher" });
+  answers.length = 0;
+  let queue = Promise.resolve();
+  const ask = (line) => {
+    const asked = queue.then(async () => {
+      child.stdin.write(line + "\n");
+      return until(() => answers.shift(), { what: `an answer to ${line}` });
+    });
+    queue = asked.catch(() => {});
+    return asked;
+  };
+  return {
+    // the item of the program with this process id, once it registered
+    item: (pid) =>
+      until(() => registered.find((r) => r.pid === pid)?.registered, { what: "the tray icon's registration" }),
+    menu: async (item) => (await ask(`menu ${item}`)).menu,
+    tooltip: async (item) => (await ask(`tooltip ${item}`)).tooltip,
+    activate: (item) => ask(`activate ${item}`),
+    click: (item, label) => ask(`click ${item} ${label}`),
+    stop: () => child.kill(),
+  };
+}
+
+const statusEntry = async (host, item) => (await host.menu(item))[0].label;
+
+// A daemon of the tests' own: answers state and pulse with small objects and keeps every stream it
+// accepted fed with pulses, every 1 to 100 ms when `fast`, else only when told.
+async function startPulseServer({ fast = false } = {}) {
+  const streams = new Set();
+  let pulse = { ok: true, score: 95, grade: "A", healthy: true, urgent: [], blind: [] };
+  const event = () => `event: pulse\ndata: ${JSON.stringify(pulse)}\n\n`;
+  const reply = (socket, body) => {
+    socket.end(
+      `HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n` +
+        `Connection: close\r\n\r\n${body}`,
+    );
+  };
+  const server = net.createServer((socket) => {
+    let head = "";
+    socket.on("error", () => {});
+    socket.on("close", () => streams.delete(socket));
+    socket.on("data", (chunk) => {
+      if (head.includes("\r\n\r\n")) return;
+      head += chunk;
+      if (!head.includes("\r\n\r\n")) return;
+      const target = head.split(" ")[1] ?? "";
+      if (target === "/api/stream") {
+        socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n" + event());
+        streams.add(socket);
+      } else if (target === "/api/pulse") {
+        reply(socket, JSON.stringify(pulse));
+      } else {
+        reply(socket, "{}");
+      }
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  let timer;
+  const tick = () => {
+    pulse = { ...pulse, score: 90 + Math.floor(Math.random() * 10) };
+    for (const socket of streams) socket.write(event());
+    timer = setTimeout(tick, 1 + Math.floor(Math.random() * 100));
+  };
+  if (fast) tick();
+  const dir = mkdtempSync(path.join(os.tmpdir(), "vorna-pulses-"));
+  const tokenFile = path.join(dir, "client.token");
+  // the form of a paired token: "vrn_", 12 hexadecimal digits, "_", 43 URL-safe Base64 characters
+  writeFileSync(tokenFile, `vrn_${"0".repeat(12)}_${"A".repeat(43)}\n`, { mode: 0o600 });
+  return {
+    port: server.address().port,
+    tokenFile,
+    send: (next) => {
+      pulse = next;
+      for (const socket of streams) socket.write(event());
+    },
+    stop: async () => {
+      clearTimeout(timer);
+      for (const socket of streams) socket.destroy();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+describe("the tray through a StatusNotifierItem host", () => {
+  let host;
+  let daemon;
+  let app;
+  let item;
+
+  before(async () => {
+    host = await startHost();
+    daemon = await startPulseServer();
+    app = await startApp(daemon);
+    item = await host.item(app.child.pid);
+  });
+
+  after(async () => {
+    await app?.stop();
+    await daemon?.stop();
+    host?.stop();
+  });
+
+  test("the menu holds the greyed status entry, a separator, Open and Close", async () => {
+    const menu = await host.menu(item);
+    assert.deepEqual(
+      menu.map(({ label, enabled, type }) => ({ label, enabled, type })),
+      [
+        { label: menu[0].label, enabled: false, type: "standard" },
+        { label: "", enabled: true, type: "separator" },
+        { label: OPEN, enabled: true, type: "standard" },
+        { label: QUIT, enabled: true, type: "standard" },
+      ],
+    );
+    assert.ok(menu[0].label === STATUS || menu[0].label.startsWith("VORNA-1 "), menu[0].label);
+  });
+
+  test("the status entry and the tooltip follow the pulse", async () => {
+    for (const [score, grade] of [
+      [97, "A"],
+      [93, "B"],
+    ]) {
+      daemon.send({ ok: true, score, grade, healthy: true, urgent: [], blind: [] });
+      const text = `VORNA-1 ${score} · ${grade}`;
+      await until(
+        async () => {
+          const shown = await statusEntry(host, item);
+          if (shown !== text) throw new Error(`it reads ${shown}`);
+          return true;
+        },
+        { what: `the status entry ${text}` },
+      );
+      assert.equal(await host.tooltip(item), text);
+    }
+  });
+
+  test("activating the icon shows the hidden window", async () => {
+    const [id] = await visibleWindows();
+    assert.ok(id, "no visible window");
+    await closeWindow(id);
+    await until(async () => (await visibleWindows()).length === 0, { what: "the window to hide" });
+    await host.activate(item);
+    await until(async () => (await visibleWindows()).length === 1, { what: "the window to come back" });
+  });
+
+  test("Open VORNA-1 shows the hidden window", async () => {
+    const [id] = await visibleWindows();
+    await closeWindow(id);
+    await until(async () => (await visibleWindows()).length === 0, { what: "the window to hide" });
+    assert.deepEqual(await host.click(item, OPEN), { ok: true });
+    await until(async () => (await visibleWindows()).length === 1, { what: "the window to come back" });
+  });
+
+  test("Close this app ends the program with status 0", async () => {
+    assert.deepEqual(await host.click(item, QUIT), { ok: true });
+    assert.deepEqual(await app.exited, { code: 0, signal: null });
+  });
+});
+
+describe("quitting under a fast pulse stream", () => {
+  let host;
+  let daemon;
+
+  before(async () => {
+    host = await startHost();
+    daemon = await startPulseServer({ fast: true });
+  });
+
+  after(async () => {
+    await daemon?.stop();
+    host?.stop();
+  });
+
+  test("always ends with status 0", async () => {
+    const env = { ...process.env, VORNA_DESKTOP_PORT: String(daemon.port), VORNA_CLIENT_TOKEN_FILE: daemon.tokenFile };
+    delete env.QTWEBENGINE_REMOTE_DEBUGGING;
+    for (let round = 0; round < 8; round++) {
+      const child = spawn(APP, ["--hidden"], { env, stdio: ["ignore", "ignore", "pipe"] });
+      let stderr = "";
+      child.stderr.on("data", (c) => (stderr += c));
+      const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+      try {
+        const item = await host.item(child.pid);
+        await until(async () => /^VORNA-1 9\d · A$/.test(await statusEntry(host, item)), { what: "the pulses" });
+        await new Promise((resolve) => setTimeout(resolve, Math.floor(Math.random() * 500)));
+        await host.click(item, QUIT);
+        assert.deepEqual(await exited, { code: 0, signal: null }, `round ${round}: ${stderr}`);
+      } finally {
+        child.kill("SIGKILL");
+      }
+    }
+  });
+});
