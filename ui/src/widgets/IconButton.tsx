@@ -1,4 +1,4 @@
-import type { JSX } from "solid-js";
+import { createEffect, createSignal, type JSX } from "solid-js";
 import { Tooltip } from "@kobalte/core/tooltip";
 
 export interface IconButtonProps {
@@ -10,13 +10,20 @@ export interface IconButtonProps {
 
 /** A square ghost button whose label is its accessible name and its tooltip. */
 export function IconButton(props: IconButtonProps) {
+  // Always controlled: left uncontrolled while enabled, the kit would bring back the open state
+  // it had when the button was disabled (a disabled button gets no pointer-leave).
+  const [open, setOpen] = createSignal(false);
+  createEffect(() => {
+    if (props.disabled) setOpen(false);
+  });
   return (
     <Tooltip
       openDelay={400}
       placement="top"
       gutter={6}
       disabled={props.disabled === true}
-      open={props.disabled ? false : undefined}
+      open={open() && !props.disabled}
+      onOpenChange={(next) => setOpen(next && !props.disabled)}
     >
       <Tooltip.Trigger
         as="button"
