@@ -1,9 +1,10 @@
 import { severityRank } from "./severity";
 import type { Finding, FindingFilters, FindingGroup } from "./types";
-import { listOf, textOf } from "./values";
+import { objectOf, recordsOf, textOf } from "./values";
 
 /** Every word of the query occurs somewhere in the finding's searchable text. */
-export function findingMatches(finding: Finding, query: string | null | undefined): boolean {
+export function findingMatches(entry: Finding, query: string | null | undefined): boolean {
+  const finding = objectOf<Finding>(entry);
   const words = textOf(query)
     .toLowerCase()
     .split(/\s+/u)
@@ -26,7 +27,7 @@ export function filterFindings(
   filters: FindingFilters = {},
 ): Finding[] {
   const query = textOf(filters.query).trim();
-  return listOf(findings)
+  return recordsOf<Finding>(findings)
     .filter(
       (finding) =>
         passes(filters.severity, finding.severity) &&
@@ -42,7 +43,7 @@ export function filterFindings(
 /** Findings with the same collector and title form one group, in the order of their first findings. */
 export function groupFindings(findings: readonly Finding[] | null | undefined, limit: number): FindingGroup[] {
   const groups = new Map<string, FindingGroup>();
-  for (const finding of listOf(findings)) {
+  for (const finding of recordsOf<Finding>(findings)) {
     const key = `${textOf(finding.job)}|${textOf(finding.title)}`;
     const group = groups.get(key);
     if (group) group.count += 1;

@@ -1,5 +1,5 @@
 export * from "./types";
-export { listOf, textOf, objectOf, numberText } from "./values";
+export { listOf, recordsOf, textOf, objectOf, numberText } from "./values";
 export { severityOrder, severityRank, countSeverities } from "./severity";
 export { findingMatches, filterFindings, groupFindings } from "./findings";
 export { groupQuestions } from "./questions";

@@ -1,5 +1,5 @@
 import type { Finding, Severity, SeverityCounts } from "./types";
-import { listOf } from "./values";
+import { recordsOf } from "./values";
 
 export const severityOrder: readonly Severity[] = ["critical", "high", "medium", "low"];
 
@@ -11,7 +11,7 @@ export function severityRank(severity: string | null | undefined): number {
 
 export function countSeverities(findings: readonly Finding[] | null | undefined): SeverityCounts {
   const counts: SeverityCounts = { critical: 0, high: 0, medium: 0, low: 0 };
-  for (const finding of listOf(findings)) {
+  for (const finding of recordsOf<Finding>(findings)) {
     const severity = finding.severity;
     if (severity === "critical" || severity === "high" || severity === "medium" || severity === "low") {
       counts[severity] += 1;
