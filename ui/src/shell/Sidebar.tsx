@@ -56,7 +56,8 @@ export function Sidebar() {
       </nav>
       <div class="mt-auto flex flex-col gap-0.5 px-2 pb-2">
         <For each={settings}>{(entry) => <NavEntry entry={entry} />}</For>
-        <div class="mt-2">
+        {/* 6 px and the column's 2 px gap: 8 px below Settings */}
+        <div class="mt-1.5">
           <ConnectionLine />
         </div>
       </div>
