@@ -72,6 +72,19 @@ test(`Overview and Findings figures at --scale ${scale}`, async () => {
         await page.evaluate(() => document.querySelectorAll("main .divide > button").length),
       );
     }
+    // The same switch to Settings, a view of fixed texts: the floor that the engine sets.
+    const floorMs = [];
+    for (let i = 0; i < switches; i++) {
+      await go(page, "Overview");
+      floorMs.push(
+        await page.evaluate(async () => {
+          const start = performance.now();
+          window.__entry("Settings").click();
+          return (await window.__afterPaint()) - start;
+        }),
+      );
+    }
+    await go(page, "Findings");
     const tally = await page.evaluate(() => document.querySelector("main .tabular.ml-auto")?.textContent);
 
     // (a) A keystroke in the filter field, from the key event to the painted list.
@@ -129,6 +142,7 @@ test(`Overview and Findings figures at --scale ${scale}`, async () => {
     console.log(`findings: ${tally}; most rows drawn at once: ${rowsDrawn}`);
     line("keystroke in the filter field to paint", keyMs);
     line("Overview to Findings to paint", switchMs);
+    line("(floor: Overview to Settings to paint)", floorMs);
     line("new state on the Overview, answer to paint", arrivalMs);
     line("(for scale: the bridge's JSON parse of that answer)", parseMs);
     console.log(`machine load after: ${load()}`);
