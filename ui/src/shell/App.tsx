@@ -1,6 +1,7 @@
 import { Show, type Component } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import { useStore, type ViewKey } from "../store";
+import { CommandPalette } from "../palette/CommandPalette";
 import { AppHeader } from "./AppHeader";
 import { OutageBanner } from "./OutageBanner";
 import { SettingsView } from "./SettingsView";
@@ -53,6 +54,7 @@ export function App() {
         </div>
       </div>
       <FindingDrawer />
+      <CommandPalette />
       <ToastStack />
     </>
   );

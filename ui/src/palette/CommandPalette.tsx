@@ -1,0 +1,93 @@
+import { Dialog } from "@kobalte/core/dialog";
+import { Command } from "cmdk-solid";
+import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
+import { unwrap } from "solid-js/store";
+import Search from "lucide-solid/icons/search";
+import { CommandBridge, type CommandTable } from "../bridge";
+import { useStore } from "../store";
+import { entryIds, paletteEntries } from "./entries";
+import { PaletteList } from "./PaletteList";
+import type { PaletteActionDeps } from "./actions";
+
+export interface CommandPaletteProps {
+  /** The command table that runs collectors; the page's bridge unless a test hands its own. */
+  commands?: Pick<CommandTable, "runCollector">;
+}
+
+/** The search-or-jump dialog, open while the store's `palette` is true. */
+export function CommandPalette(props: CommandPaletteProps) {
+  const api = useStore();
+  const { store } = api;
+  const [query, setQuery] = createSignal("");
+  const [highlight, setHighlight] = createSignal("");
+  let input: HTMLInputElement | undefined;
+
+  // A refresh replaces `data` whole, so tracking the reference alone is enough; reading the raw
+  // object spares a subscription per finding member on every keystroke.
+  const data = () => {
+    const current = store.data;
+    return current ? unwrap(current) : null;
+  };
+  const entries = createMemo(() => paletteEntries(query(), data()));
+  createEffect(() => setHighlight(entryIds(entries())[0] ?? ""));
+
+  const close = () =>
+    batch(() => {
+      store.palette = false;
+      setQuery("");
+    });
+  // However the palette closes (Escape, a press outside, the store), the query starts empty next time.
+  createEffect(
+    on(
+      () => store.palette,
+      (open) => open || setQuery(""),
+      { defer: true },
+    ),
+  );
+
+  const deps: PaletteActionDeps = {
+    api,
+    get commands() {
+      return props.commands ?? CommandBridge;
+    },
+    close,
+  };
+
+  return (
+    <Dialog open={store.palette} onOpenChange={(open) => (open ? (store.palette = true) : close())}>
+      <Dialog.Portal>
+        <Dialog.Overlay class="overlay" />
+        <Dialog.Content
+          class="popover anim-rise fixed inset-x-0 top-[14%] z-50 mx-auto w-[640px] max-w-[calc(100vw-32px)] overflow-hidden"
+          onOpenAutoFocus={(event) => {
+            event.preventDefault();
+            input?.focus();
+          }}
+        >
+          <Dialog.Title class="sr-only">Search VORNA-1</Dialog.Title>
+          <Command
+            label="Search VORNA-1"
+            shouldFilter={false}
+            loop
+            vimBindings={false}
+            value={highlight()}
+            onValueChange={setHighlight}
+          >
+            <div class="flex items-center gap-2.5 border-b border-gray-300 px-4">
+              <Search size={16} class="shrink-0 text-gray-700" />
+              <Command.Input
+                ref={(el: HTMLInputElement) => (input = el)}
+                class="text-copy-14 h-[52px] min-w-0 flex-1 bg-transparent outline-none placeholder:text-gray-700"
+                placeholder="Search findings, collectors, or jump to a view"
+                value={query()}
+                onValueChange={setQuery}
+              />
+              <span class="kbd">Esc</span>
+            </div>
+            <PaletteList entries={entries()} deps={deps} />
+          </Command>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog>
+  );
+}
