@@ -6,6 +6,9 @@ const target = "chrome102";
 
 export default defineConfig({
   plugins: [solid()],
+  // cmdk-solid brings its own older copy of the components kit; one copy keeps one layer stack
+  // (Escape and outside presses reach the topmost dialog) and one bundle.
+  resolve: { dedupe: ["@kobalte/core"] },
   build: {
     target,
     cssTarget: target,

@@ -180,9 +180,9 @@ describe("palette actions", () => {
   ])("a collector run closes first, then toasts its %s", async (_, answer, text, tone) => {
     const { store, deps, commands } = actionDeps(answer);
     let openWhenRun: boolean | undefined;
-    commands.runCollector.mockImplementationOnce((name) => {
+    commands.runCollector.mockImplementationOnce(() => {
       openWhenRun = store.palette;
-      return answer(name);
+      return answer();
     });
     await runCollectorFromPalette(deps, job("network", "Open ports"));
     expect(openWhenRun).toBe(false);

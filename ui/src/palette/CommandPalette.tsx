@@ -1,5 +1,5 @@
 import { Dialog } from "@kobalte/core/dialog";
-import { Command } from "cmdk-solid";
+import { CommandInput, CommandRoot } from "cmdk-solid";
 import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
 import { unwrap } from "solid-js/store";
 import Search from "lucide-solid/icons/search";
@@ -65,7 +65,7 @@ export function CommandPalette(props: CommandPaletteProps) {
           }}
         >
           <Dialog.Title class="sr-only">Search VORNA-1</Dialog.Title>
-          <Command
+          <CommandRoot
             label="Search VORNA-1"
             shouldFilter={false}
             loop
@@ -75,7 +75,7 @@ export function CommandPalette(props: CommandPaletteProps) {
           >
             <div class="flex items-center gap-2.5 border-b border-gray-300 px-4">
               <Search size={16} class="shrink-0 text-gray-700" />
-              <Command.Input
+              <CommandInput
                 ref={(el: HTMLInputElement) => (input = el)}
                 class="text-copy-14 h-[52px] min-w-0 flex-1 bg-transparent outline-none placeholder:text-gray-700"
                 placeholder="Search findings, collectors, or jump to a view"
@@ -85,7 +85,7 @@ export function CommandPalette(props: CommandPaletteProps) {
               <span class="kbd">Esc</span>
             </div>
             <PaletteList entries={entries()} deps={deps} />
-          </Command>
+          </CommandRoot>
         </Dialog.Content>
       </Dialog.Portal>
     </Dialog>

@@ -1,4 +1,4 @@
-import { Command } from "cmdk-solid";
+import { CommandGroup, CommandItem, CommandList } from "cmdk-solid";
 import { For, Show, type ParentProps } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import CornerDownLeft from "lucide-solid/icons/corner-down-left";
@@ -25,19 +25,19 @@ function Heading(props: ParentProps) {
 export function PaletteList(props: { entries: PaletteEntries; deps: PaletteActionDeps }) {
   const query = () => props.entries.query;
   return (
-    <Command.List class="max-h-[420px] overflow-y-auto p-2">
+    <CommandList class="max-h-[420px] overflow-y-auto p-2">
       <Show when={query() !== ""}>
-        <Command.Item value={searchAllId} class={entryClass} onSelect={() => showAllMatching(props.deps, query())}>
+        <CommandItem value={searchAllId} class={entryClass} onSelect={() => showAllMatching(props.deps, query())}>
           <Search size={15} class="shrink-0 text-gray-700" />
           <span class="min-w-0 flex-1 truncate">{`Show all findings matching “${query()}”`}</span>
           <CornerDownLeft size={14} class="shrink-0 text-gray-700" />
-        </Command.Item>
+        </CommandItem>
       </Show>
       <Show when={props.entries.findings.length > 0}>
-        <Command.Group heading={<Heading>Findings</Heading>}>
+        <CommandGroup heading={<Heading>Findings</Heading>}>
           <For each={props.entries.findings}>
             {(entry) => (
-              <Command.Item
+              <CommandItem
                 value={entry.id}
                 class={entryClass}
                 onSelect={() => openFindingGroup(props.deps, entry.group)}
@@ -50,16 +50,16 @@ export function PaletteList(props: { entries: PaletteEntries; deps: PaletteActio
                   <span class="text-label-12 shrink-0 tabular-nums text-gray-700">{`${entry.group.count} places`}</span>
                 </Show>
                 <span class="tag shrink-0">{entry.group.job}</span>
-              </Command.Item>
+              </CommandItem>
             )}
           </For>
-        </Command.Group>
+        </CommandGroup>
       </Show>
       <Show when={props.entries.collectors.length > 0}>
-        <Command.Group heading={<Heading>Run a collector</Heading>}>
+        <CommandGroup heading={<Heading>Run a collector</Heading>}>
           <For each={props.entries.collectors}>
             {(entry) => (
-              <Command.Item
+              <CommandItem
                 value={entry.id}
                 class={entryClass}
                 onSelect={() => void runCollectorFromPalette(props.deps, entry.job)}
@@ -67,21 +67,21 @@ export function PaletteList(props: { entries: PaletteEntries; deps: PaletteActio
                 <Play size={14} class="shrink-0 text-gray-700" />
                 <span class="min-w-0 flex-1 truncate">{entry.job.label}</span>
                 <span class="tag shrink-0">{entry.job.name}</span>
-              </Command.Item>
+              </CommandItem>
             )}
           </For>
-        </Command.Group>
+        </CommandGroup>
       </Show>
-      <Command.Group heading={<Heading>Go to</Heading>}>
+      <CommandGroup heading={<Heading>Go to</Heading>}>
         <For each={props.entries.views}>
           {(entry) => (
-            <Command.Item value={entry.id} class={entryClass} onSelect={() => goToView(props.deps, entry.view.view)}>
+            <CommandItem value={entry.id} class={entryClass} onSelect={() => goToView(props.deps, entry.view.view)}>
               <Dynamic component={entry.view.icon} size={15} class="shrink-0 text-gray-700" />
               <span class="min-w-0 flex-1 truncate">{capitalize(entry.view.label)}</span>
-            </Command.Item>
+            </CommandItem>
           )}
         </For>
-      </Command.Group>
-    </Command.List>
+      </CommandGroup>
+    </CommandList>
   );
 }
