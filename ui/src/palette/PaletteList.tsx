@@ -1,5 +1,5 @@
 import { CommandGroup, CommandItem, CommandList } from "cmdk-solid";
-import { For, Show, type ParentProps } from "solid-js";
+import { Index, Show, type ParentProps } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import CornerDownLeft from "lucide-solid/icons/corner-down-left";
 import Play from "lucide-solid/icons/play";
@@ -35,52 +35,52 @@ export function PaletteList(props: { entries: PaletteEntries; deps: PaletteActio
       </Show>
       <Show when={props.entries.findings.length > 0}>
         <CommandGroup heading={<Heading>Findings</Heading>}>
-          <For each={props.entries.findings}>
+          <Index each={props.entries.findings}>
             {(entry) => (
               <CommandItem
-                value={entry.id}
+                value={entry().id}
                 class={entryClass}
-                onSelect={() => openFindingGroup(props.deps, entry.group)}
+                onSelect={() => openFindingGroup(props.deps, entry().group)}
               >
                 <span class="w-[76px] shrink-0">
-                  <SeverityPill severity={entry.group.severity} />
+                  <SeverityPill severity={entry().group.severity} />
                 </span>
-                <span class="min-w-0 flex-1 truncate">{entry.group.title}</span>
-                <Show when={entry.group.count > 1}>
-                  <span class="text-label-12 shrink-0 tabular-nums text-gray-700">{`${entry.group.count} places`}</span>
+                <span class="min-w-0 flex-1 truncate">{entry().group.title}</span>
+                <Show when={entry().group.count > 1}>
+                  <span class="text-label-12 shrink-0 tabular-nums text-gray-700">{`${entry().group.count} places`}</span>
                 </Show>
-                <span class="tag shrink-0">{entry.group.job}</span>
+                <span class="tag shrink-0">{entry().group.job}</span>
               </CommandItem>
             )}
-          </For>
+          </Index>
         </CommandGroup>
       </Show>
       <Show when={props.entries.collectors.length > 0}>
         <CommandGroup heading={<Heading>Run a collector</Heading>}>
-          <For each={props.entries.collectors}>
+          <Index each={props.entries.collectors}>
             {(entry) => (
               <CommandItem
-                value={entry.id}
+                value={entry().id}
                 class={entryClass}
-                onSelect={() => void runCollectorFromPalette(props.deps, entry.job)}
+                onSelect={() => void runCollectorFromPalette(props.deps, entry().job)}
               >
                 <Play size={14} class="shrink-0 text-gray-700" />
-                <span class="min-w-0 flex-1 truncate">{entry.job.label}</span>
-                <span class="tag shrink-0">{entry.job.name}</span>
+                <span class="min-w-0 flex-1 truncate">{entry().job.label}</span>
+                <span class="tag shrink-0">{entry().job.name}</span>
               </CommandItem>
             )}
-          </For>
+          </Index>
         </CommandGroup>
       </Show>
       <CommandGroup heading={<Heading>Go to</Heading>}>
-        <For each={props.entries.views}>
+        <Index each={props.entries.views}>
           {(entry) => (
-            <CommandItem value={entry.id} class={entryClass} onSelect={() => goToView(props.deps, entry.view.view)}>
-              <Dynamic component={entry.view.icon} size={15} class="shrink-0 text-gray-700" />
-              <span class="min-w-0 flex-1 truncate">{capitalize(entry.view.label)}</span>
+            <CommandItem value={entry().id} class={entryClass} onSelect={() => goToView(props.deps, entry().view.view)}>
+              <Dynamic component={entry().view.icon} size={15} class="shrink-0 text-gray-700" />
+              <span class="min-w-0 flex-1 truncate">{capitalize(entry().view.label)}</span>
             </CommandItem>
           )}
-        </For>
+        </Index>
       </CommandGroup>
     </CommandList>
   );
