@@ -96,18 +96,18 @@ describe("paletteEntries", () => {
   });
 });
 
-function actionDeps(runCollector: (job: string) => Promise<unknown> = async () => null) {
-  const api = testStore();
+function actionDeps(answer: () => Promise<unknown> = async () => null) {
+  const runCollector = vi.fn((_job: string) => answer());
+  const api = testStore({ bridge: { runCollector } });
   const close = vi.fn(() => {
     api.store.palette = false;
   });
-  const commands = { runCollector: vi.fn(runCollector) };
-  const deps: PaletteActionDeps = { api, commands, close };
+  const deps: PaletteActionDeps = { api, close };
   api.store.palette = true;
   api.store.view = "overview";
   Object.assign(api.store, { query: "old", severity: "high", host: "win", job: "network" });
   api.store.selected = finding({ title: "open before" });
-  return { api, store: api.store, close, commands, deps };
+  return { api, store: api.store, close, runCollector, deps };
 }
 
 const filters = (store: ReturnType<typeof actionDeps>["store"]) => ({
@@ -178,15 +178,15 @@ describe("palette actions", () => {
     ],
     ["a rejected command text", async () => Promise.reject("unknown collector name"), "unknown collector name", "bad"],
   ])("a collector run closes first, then toasts its %s", async (_, answer, text, tone) => {
-    const { store, deps, commands } = actionDeps(answer);
+    const { store, deps, runCollector } = actionDeps(answer);
     let openWhenRun: boolean | undefined;
-    commands.runCollector.mockImplementationOnce(() => {
+    runCollector.mockImplementationOnce(() => {
       openWhenRun = store.palette;
       return answer();
     });
     await runCollectorFromPalette(deps, job("network", "Open ports"));
     expect(openWhenRun).toBe(false);
-    expect(commands.runCollector).toHaveBeenCalledWith("network");
+    expect(runCollector).toHaveBeenCalledWith("network");
     expect(store.toasts.map((t) => [t.text, t.tone])).toEqual([[text, tone]]);
     expect(store.view).toBe("overview");
   });
@@ -203,10 +203,11 @@ describe("CommandPalette", () => {
     };
   });
 
-  function openPalette(data: DaemonState | null = state, runCollector = vi.fn(async () => null)) {
-    const api = testStore();
+  function openPalette(data: DaemonState | null = state) {
+    const runCollector = vi.fn(async (_job: string) => null);
+    const api = testStore({ bridge: { runCollector } });
     api.store.data = data;
-    renderWithStore(() => <CommandPalette commands={{ runCollector }} />, api);
+    renderWithStore(() => <CommandPalette />, api);
     api.store.palette = true;
     return { api, store: api.store, runCollector };
   }

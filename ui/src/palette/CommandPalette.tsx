@@ -3,19 +3,13 @@ import { CommandInput, CommandRoot } from "cmdk-solid";
 import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
 import { unwrap } from "solid-js/store";
 import Search from "lucide-solid/icons/search";
-import { CommandBridge, type CommandTable } from "../bridge";
 import { useStore } from "../store";
 import { entryIds, paletteEntries } from "./entries";
 import { PaletteList } from "./PaletteList";
 import type { PaletteActionDeps } from "./actions";
 
-export interface CommandPaletteProps {
-  /** The command table that runs collectors; the page's bridge unless a test hands its own. */
-  commands?: Pick<CommandTable, "runCollector">;
-}
-
 /** The search-or-jump dialog, open while the store's `palette` is true. */
-export function CommandPalette(props: CommandPaletteProps) {
+export function CommandPalette() {
   const api = useStore();
   const { store } = api;
   const [query, setQuery] = createSignal("");
@@ -45,13 +39,7 @@ export function CommandPalette(props: CommandPaletteProps) {
     ),
   );
 
-  const deps: PaletteActionDeps = {
-    api,
-    get commands() {
-      return props.commands ?? CommandBridge;
-    },
-    close,
-  };
+  const deps: PaletteActionDeps = { api, close };
 
   return (
     <Dialog open={store.palette} onOpenChange={(open) => (open ? (store.palette = true) : close())}>

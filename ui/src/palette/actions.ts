@@ -1,11 +1,10 @@
 // What picking a palette entry does. Every action closes the palette; a collector run closes it first.
-import { failureText, type CommandTable } from "../bridge";
+import { failureText } from "../bridge";
 import type { CollectorJob, FindingGroup } from "../derive";
 import type { UiStoreApi, ViewKey } from "../store";
 
 export interface PaletteActionDeps {
-  api: Pick<UiStoreApi, "store" | "navigate" | "showToast">;
-  commands: Pick<CommandTable, "runCollector">;
+  api: Pick<UiStoreApi, "store" | "bridge" | "navigate" | "showToast">;
   /** Sets the store's `palette` to false and empties the query. */
   close: () => void;
 }
@@ -29,7 +28,7 @@ export function openFindingGroup(deps: PaletteActionDeps, group: FindingGroup): 
 export async function runCollectorFromPalette(deps: PaletteActionDeps, job: CollectorJob): Promise<void> {
   deps.close();
   try {
-    await deps.commands.runCollector(job.name);
+    await deps.api.bridge.runCollector(job.name);
     deps.api.showToast(`${job.label} queued`, "ok");
   } catch (failure) {
     deps.api.showToast(failureText(failure), "bad");
