@@ -15,6 +15,23 @@ const entryIds = (page) =>
 const heading = (page) => page.evaluate(() => document.querySelector("h1")?.textContent ?? "");
 const toasts = (page) =>
   page.evaluate(() => [...document.querySelectorAll("[role=status]")].map((el) => el.textContent));
+const FILTER = 'input[aria-label="Filter findings"]';
+const filterValue = (page) => page.evaluate((sel) => document.querySelector(sel)?.value ?? null, FILTER);
+// The finding drawer: the one dialog without the palette's query field.
+const drawerTitle = (page) =>
+  page.evaluate(
+    (sel) =>
+      [...document.querySelectorAll("[role=dialog]")].find((d) => !d.querySelector(sel))?.querySelector("h2")
+        ?.textContent ?? null,
+    FIELD,
+  );
+
+async function goToFindings(page) {
+  await page.evaluate(() =>
+    [...document.querySelectorAll("button.nav-item")].find((b) => b.textContent.startsWith("Findings")).click(),
+  );
+  await page.waitForSelector(FILTER);
+}
 
 async function pressCtrlK(page) {
   await page.keyboard.down("Control");
@@ -91,21 +108,18 @@ describe("the command palette", () => {
     await until(async () => (await fieldValue(page)) === "", { what: "an empty query field" });
     await closeByEscape(page);
 
-    // "/" inside a text field outside the palette is typed and opens nothing.
-    await page.evaluate(() => {
-      const field = document.createElement("input");
-      field.id = "e2e-text";
-      document.querySelector("main").prepend(field);
-      field.focus();
-    });
+    // "/" inside the Findings filter field is typed and opens nothing; Ctrl K works there too.
+    await goToFindings(page);
+    await page.click(FILTER, { clickCount: 3 });
+    await page.keyboard.press("Backspace");
     await page.keyboard.press("/");
+    await until(async () => (await filterValue(page)) === "/", { what: "the / typed into the filter" });
     await new Promise((resolve) => setTimeout(resolve, 200));
     assert.equal(await isOpen(page), false);
-    assert.equal(await page.evaluate(() => document.getElementById("e2e-text").value), "/");
-    // Ctrl K works from inside a text field too.
     await openByCtrlK(page);
     await closeByEscape(page);
-    await page.evaluate(() => document.getElementById("e2e-text").remove());
+    await page.click(FILTER, { clickCount: 3 });
+    await page.keyboard.press("Backspace");
   });
 
   test("Escape and a press outside close it and empty the query", async () => {
@@ -149,20 +163,8 @@ describe("the command palette", () => {
     await page.keyboard.press("Enter");
     await until(async () => !(await isOpen(page)), { what: "the palette to close" });
     assert.equal(await heading(page), "Findings");
-  });
-
-  test("a group of several findings filters by its title; a single finding opens the drawer", async () => {
-    const { page } = app;
-    await openByCtrlK(page);
-    await typeQuery(page, "inbound rule");
-    assert.ok(await page.evaluate(() => document.body.innerText.includes("3 places")));
-    await pressEntry(page, "finding-0");
-    assert.equal(await heading(page), "Findings");
-
-    await openByCtrlK(page);
-    await typeQuery(page, "real-time protection");
-    await pressEntry(page, "finding-0");
-    assert.equal(await heading(page), "Findings");
+    await until(async () => (await filterValue(page)) === "password", { what: "the filter set to the query" });
+    assert.equal(await drawerTitle(page), null);
   });
 
   test("running a collector closes the palette and toasts", async () => {
@@ -184,5 +186,27 @@ describe("the command palette", () => {
       await closeByEscape(page);
     }
     await page.evaluate(() => document.documentElement.removeAttribute("data-theme"));
+  });
+
+  test("a group of several findings filters by its title; a single finding opens the drawer", async () => {
+    const { page } = app;
+    await openByCtrlK(page);
+    await typeQuery(page, "inbound rule");
+    assert.ok(await page.evaluate(() => document.body.innerText.includes("3 places")));
+    await pressEntry(page, "finding-0");
+    assert.equal(await heading(page), "Findings");
+    await until(async () => (await filterValue(page)) === "Inbound rule allows a program on public networks", {
+      what: "the filter set to the group's title",
+    });
+    assert.equal(await drawerTitle(page), null);
+
+    await openByCtrlK(page);
+    await typeQuery(page, "real-time protection");
+    await pressEntry(page, "finding-0");
+    assert.equal(await heading(page), "Findings");
+    await until(async () => (await drawerTitle(page)) === "Real-time protection is off", { what: "the drawer" });
+    assert.equal(await filterValue(page), "");
+    await page.keyboard.press("Escape");
+    await until(async () => (await drawerTitle(page)) === null, { what: "the drawer to close" });
   });
 });

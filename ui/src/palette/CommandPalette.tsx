@@ -1,9 +1,9 @@
 import { Dialog } from "@kobalte/core/dialog";
 import { CommandInput, CommandRoot } from "cmdk-solid";
 import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
-import { unwrap } from "solid-js/store";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../store";
+import { rawOf } from "../views/raw";
 import { entryIds, paletteEntries } from "./entries";
 import { PaletteList } from "./PaletteList";
 import type { PaletteActionDeps } from "./actions";
@@ -16,13 +16,9 @@ export function CommandPalette() {
   const [highlight, setHighlight] = createSignal("");
   let input: HTMLInputElement | undefined;
 
-  // A refresh replaces `data` whole, so tracking the reference alone is enough; reading the raw
-  // object spares a subscription per finding member on every keystroke.
-  const data = () => {
-    const current = store.data;
-    return current ? unwrap(current) : null;
-  };
-  const entries = createMemo(() => paletteEntries(query(), data()));
+  // Tracking `data` alone is enough (a refresh replaces it whole); the plain record spares a
+  // subscription per finding member on every keystroke.
+  const entries = createMemo(() => paletteEntries(query(), rawOf(store.data)));
   createEffect(() => setHighlight(entryIds(entries())[0] ?? ""));
 
   const close = () =>
