@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "api/command_name.h"
+#include "api/command_table.h"
 #include "api/command_task.h"
 #include "framework/runtime/runtime.h"
 
@@ -16,7 +16,7 @@ void match_name(benchmark::State& state) {
     const std::string_view names[] = {"daemon_state", "run_collector", "answer_question", "not_a_command"};
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vorna::match_command_name(names[i++ % 4]));
+        benchmark::DoNotOptimize(vorna::find_command(names[i++ % 4]));
     }
 }
 BENCHMARK(match_name);

@@ -1,8 +1,9 @@
-# vorna_embed_assets(OUT_VAR DIST dir PLACEHOLDER dir CONFIG file CAPABILITIES_DIR dir
-#                    PERMISSIONS_DIR dir [ICON rgba ICON_SIZE n])
+# vorna_embed_assets(OUT_VAR DIST dir PLACEHOLDER dir PLACEHOLDER_FILES file... CONFIG file
+#                    CAPABILITIES file... PERMISSIONS file... [ICON rgba ICON_SIZE n])
 # Generates a C++ source with the asset table of DIST (or of PLACEHOLDER when DIST has no
-# index.html) and the configuration texts, and sets OUT_VAR to its path. The files are globbed
-# with CONFIGURE_DEPENDS, so a new web build with new hashed names regenerates it.
+# index.html) and the configuration texts, and sets OUT_VAR to its path. DIST is the web build's
+# output, whose file names carry content hashes, so it is globbed with CONFIGURE_DEPENDS and a new
+# web build regenerates the table; every committed file is named by the caller.
 include_guard(GLOBAL)
 
 find_package(PkgConfig REQUIRED)
@@ -11,13 +12,19 @@ pkg_check_modules(vorna_brotlienc REQUIRED IMPORTED_TARGET libbrotlienc)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
 if(NOT TARGET vorna-embed-assets)
-  file(GLOB vorna_embed_assets_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../tools/embed-assets/*.cpp)
-  add_executable(vorna-embed-assets ${vorna_embed_assets_sources})
+  set(vorna_embed_assets_dir ${CMAKE_CURRENT_LIST_DIR}/../tools/embed-assets)
+  add_executable(vorna-embed-assets
+    ${vorna_embed_assets_dir}/brotli_encode.h ${vorna_embed_assets_dir}/brotli_encode.cpp
+    ${vorna_embed_assets_dir}/digest.h ${vorna_embed_assets_dir}/digest.cpp
+    ${vorna_embed_assets_dir}/html_scan.h ${vorna_embed_assets_dir}/html_scan.cpp
+    ${vorna_embed_assets_dir}/mime.h ${vorna_embed_assets_dir}/mime.cpp
+    ${vorna_embed_assets_dir}/main.cpp)
   target_link_libraries(vorna-embed-assets PRIVATE PkgConfig::vorna_brotlienc OpenSSL::Crypto)
 endif()
 
 function(vorna_embed_assets out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIST;PLACEHOLDER;CONFIG;CAPABILITIES_DIR;PERMISSIONS_DIR;ICON;ICON_SIZE" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIST;PLACEHOLDER;CONFIG;ICON;ICON_SIZE"
+    "PLACEHOLDER_FILES;CAPABILITIES;PERMISSIONS")
   file(GLOB_RECURSE dist_files CONFIGURE_DEPENDS ${arg_DIST}/*)
   if(EXISTS ${arg_DIST}/index.html)
     set(content_dir ${arg_DIST})
@@ -25,10 +32,10 @@ function(vorna_embed_assets out_var)
   else()
     message(STATUS "No ${arg_DIST}/index.html: embedding the placeholder page (build the web content first)")
     set(content_dir ${arg_PLACEHOLDER})
-    file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${arg_PLACEHOLDER}/*)
+    set(content_files ${arg_PLACEHOLDER_FILES})
   endif()
-  file(GLOB capability_files CONFIGURE_DEPENDS ${arg_CAPABILITIES_DIR}/*.json)
-  file(GLOB permission_files CONFIGURE_DEPENDS ${arg_PERMISSIONS_DIR}/*.json)
+  set(capability_files ${arg_CAPABILITIES})
+  set(permission_files ${arg_PERMISSIONS})
   list(SORT capability_files)
   list(SORT permission_files)
 

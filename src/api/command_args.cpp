@@ -89,6 +89,8 @@ private:
 
 }  // namespace
 
+std::expected<NoArgs, std::string> decode_no_args(std::string_view) { return NoArgs{}; }
+
 std::expected<RunCollectorArgs, std::string> decode_run_collector_args(std::string_view payload) {
     ArgumentReader reader("run_collector", payload);
     auto job = reader.required("job");

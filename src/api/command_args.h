@@ -7,7 +7,9 @@
 
 namespace vorna {
 
-// The decoded arguments of the commands that take any, in decoding order.
+// The decoded arguments of each command, in decoding order.
+struct NoArgs {};
+
 struct RunCollectorArgs {
     std::string job;
 };
@@ -29,6 +31,8 @@ struct DecideFixArgs {
 
 // Each gives the arguments, or the bridge's rejection text for the first argument that does
 // not decode (it names the argument and the command). Keys that are not arguments are ignored.
+// The three commands without arguments do not read the payload at all.
+std::expected<NoArgs, std::string> decode_no_args(std::string_view payload);
 std::expected<RunCollectorArgs, std::string> decode_run_collector_args(std::string_view payload);
 std::expected<AnswerQuestionArgs, std::string> decode_answer_question_args(std::string_view payload);
 std::expected<AskArgs, std::string> decode_ask_args(std::string_view payload);

@@ -24,7 +24,33 @@ bool short_name_of(std::string_view text, Allowed allowed) {
     return !text.empty() && text.size() <= max_name_length && std::all_of(text.begin(), text.end(), allowed);
 }
 
+std::unexpected<std::string> refused(std::string_view sentence) { return std::unexpected(std::string(sentence)); }
+
 }  // namespace
+
+std::expected<NoArgs, std::string> check_no_args(NoArgs args) { return args; }
+
+std::expected<RunCollectorArgs, std::string> check_run_collector_args(RunCollectorArgs args) {
+    if (!valid_job_name(args.job)) return refused(unknown_collector_sentence);
+    return args;
+}
+
+std::expected<AnswerQuestionArgs, std::string> check_answer_question_args(AnswerQuestionArgs args) {
+    if (!valid_answer_id(args.id) || !valid_answer_choice(args.choice)) return refused(invalid_answer_sentence);
+    return args;
+}
+
+std::expected<AskArgs, std::string> check_ask_args(AskArgs args) {
+    AskArgs shortened{shorten_question(args.question)};
+    if (shortened.question.empty()) return refused(empty_question_sentence);
+    return shortened;
+}
+
+std::expected<DecideFixArgs, std::string> check_decide_fix_args(DecideFixArgs args) {
+    if (!valid_fix_id(args.id) || !valid_fix_decision(args.decision)) return refused(invalid_fix_decision_sentence);
+    args.reason = shorten_reason(args.reason);
+    return args;
+}
 
 bool valid_job_name(std::string_view job) {
     return short_name_of(job, [](char c) { return lower_letter(c) || c == '_'; });

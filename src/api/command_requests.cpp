@@ -12,30 +12,36 @@ Json empty_body() { return Json::object(); }
 
 }  // namespace
 
-ApiResult daemon_state_request() { return api_get("/api/state", daemon_state_read_timeout); }
+ApiResult daemon_state_request(const NoArgs&, std::chrono::seconds read_timeout) {
+    return api_get("/api/state", read_timeout);
+}
 
-ApiResult daemon_status_request() { return api_get("/api/pulse", daemon_status_read_timeout); }
+ApiResult daemon_status_request(const NoArgs&, std::chrono::seconds read_timeout) {
+    return api_get("/api/pulse", read_timeout);
+}
 
-ApiResult run_collector_request(const std::string& job) {
+ApiResult run_collector_request(const RunCollectorArgs& args, std::chrono::seconds read_timeout) {
     // The job name rule admits only characters that need no escaping in a query.
-    return api_post("/api/run?job=" + job, empty_body(), run_collector_read_timeout);
+    return api_post("/api/run?job=" + args.job, empty_body(), read_timeout);
 }
 
-ApiResult answer_question_request(const std::string& id, const std::string& choice) {
-    const Json body = {{"choice", choice}, {"id", id}};
-    return api_post("/api/answer", body, answer_question_read_timeout);
+ApiResult answer_question_request(const AnswerQuestionArgs& args, std::chrono::seconds read_timeout) {
+    const Json body = {{"choice", args.choice}, {"id", args.id}};
+    return api_post("/api/answer", body, read_timeout);
 }
 
-ApiResult ask_vorna_request(const std::string& question) {
-    const Json body = {{"question", question}};
-    return api_post("/api/ask", body, ask_vorna_read_timeout);
+ApiResult ask_vorna_request(const AskArgs& args, std::chrono::seconds read_timeout) {
+    const Json body = {{"question", args.question}};
+    return api_post("/api/ask", body, read_timeout);
 }
 
-ApiResult score_coach_request() { return api_post("/api/score-coach", empty_body(), score_coach_read_timeout); }
+ApiResult score_coach_request(const NoArgs&, std::chrono::seconds read_timeout) {
+    return api_post("/api/score-coach", empty_body(), read_timeout);
+}
 
-ApiResult decide_fix_request(const std::string& id, const std::string& decision, const std::string& reason) {
-    const Json body = {{"id", id}, {"reason", reason}};
-    return api_post("/api/fix/" + decision, body, decide_fix_read_timeout);
+ApiResult decide_fix_request(const DecideFixArgs& args, std::chrono::seconds read_timeout) {
+    const Json body = {{"id", args.id}, {"reason", args.reason.value_or(std::string())}};
+    return api_post("/api/fix/" + args.decision, body, read_timeout);
 }
 
 }  // namespace vorna

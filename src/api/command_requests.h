@@ -1,37 +1,30 @@
 #pragma once
 
 #include <chrono>
-#include <string>
 
+#include "api/command_args.h"
 #include "api/outcome.h"
 
 namespace vorna {
 
 // The daemon requests of the seven commands. Each blocks for the whole exchange, so it runs
-// only on the blocking pool; each makes exactly one call of api_get or api_post and yields
-// its outcome unchanged. The arguments have passed the commands' checks.
-
-inline constexpr std::chrono::seconds daemon_state_read_timeout{45};
-inline constexpr std::chrono::seconds daemon_status_read_timeout{30};
-inline constexpr std::chrono::seconds run_collector_read_timeout{30};
-inline constexpr std::chrono::seconds answer_question_read_timeout{30};
-inline constexpr std::chrono::seconds ask_vorna_read_timeout{120};
-inline constexpr std::chrono::seconds score_coach_read_timeout{30};
-inline constexpr std::chrono::seconds decide_fix_read_timeout{30};
+// only on the blocking pool; each makes exactly one call of api_get or api_post with the read
+// time-out of its command's row and yields its outcome unchanged. The arguments have passed the
+// commands' checks.
 
 // GET /api/state
-ApiResult daemon_state_request();
+ApiResult daemon_state_request(const NoArgs& args, std::chrono::seconds read_timeout);
 // GET /api/pulse
-ApiResult daemon_status_request();
+ApiResult daemon_status_request(const NoArgs& args, std::chrono::seconds read_timeout);
 // POST /api/run?job={job}, body {}
-ApiResult run_collector_request(const std::string& job);
+ApiResult run_collector_request(const RunCollectorArgs& args, std::chrono::seconds read_timeout);
 // POST /api/answer, body {"choice":…,"id":…}
-ApiResult answer_question_request(const std::string& id, const std::string& choice);
+ApiResult answer_question_request(const AnswerQuestionArgs& args, std::chrono::seconds read_timeout);
 // POST /api/ask, body {"question":…}
-ApiResult ask_vorna_request(const std::string& question);
+ApiResult ask_vorna_request(const AskArgs& args, std::chrono::seconds read_timeout);
 // POST /api/score-coach, body {}
-ApiResult score_coach_request();
-// POST /api/fix/{decision}, body {"id":…,"reason":…}
-ApiResult decide_fix_request(const std::string& id, const std::string& decision, const std::string& reason);
+ApiResult score_coach_request(const NoArgs& args, std::chrono::seconds read_timeout);
+// POST /api/fix/{decision}, body {"id":…,"reason":…} (the empty reason when none was given)
+ApiResult decide_fix_request(const DecideFixArgs& args, std::chrono::seconds read_timeout);
 
 }  // namespace vorna

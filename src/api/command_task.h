@@ -1,6 +1,5 @@
 #pragma once
 
-#include "api/command_name.h"
 #include "api/dispatch.h"
 #include "api/outcome.h"
 #include "framework/runtime/runtime.h"
@@ -10,8 +9,8 @@ namespace vorna {
 // What a call is answered with: the value as compact JSON text, or the sentence as a JSON string.
 CommandReply command_reply(const ApiResult& result);
 
-// dispatch_command on a given runtime: starts the named command as a detached task there and
-// returns true, or returns false for a name that is none of the seven.
+// dispatch_command on a given runtime: starts the named command (a row of command_table) as a
+// detached task there and returns true, or returns false for a name that is none of the seven.
 bool start_command(runtime::Runtime& runtime, CommandCall call);
 
 }  // namespace vorna

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "api/program_identifier.h"
+
 namespace vorna {
 
 // The daemon's token format: this prefix, 12 lower-case hex digits, '_', 43 URL-safe base64 chars.
@@ -16,7 +18,6 @@ inline constexpr std::size_t client_token_secret_length = 43;
 inline constexpr std::size_t client_token_length = 60;
 inline constexpr std::size_t client_token_file_limit = 512;
 
-inline constexpr std::string_view program_identifier = "local.vorna.desktop";
 inline constexpr std::string_view client_token_file_name = "client.token";
 
 // The token, or the sentence that says why there is none and what to do. Reads the environment and

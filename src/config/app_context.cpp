@@ -1,11 +1,10 @@
 #include "config/app_context.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "config/semantic_version.h"
+#include "platform/fatal.h"
 
 namespace vorna {
 
@@ -179,9 +178,7 @@ std::expected<AppContext, std::string> make_app_context(const EmbeddedContent& c
 AppContext build_app_context() {
   auto context = make_app_context(embedded_content());
   if (!context) {
-    std::fprintf(stderr, "vorna-desktop: the embedded configuration is malformed: %s\n", context.error().c_str());
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+    fatal_error("vorna-desktop: the embedded configuration is malformed: " + context.error());
   }
   return std::move(*context);
 }

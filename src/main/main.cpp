@@ -6,7 +6,7 @@
 
 #include "config/app_context.h"
 #include "framework/builder.h"
-#include "framework/fatal.h"
+#include "platform/fatal.h"
 #include "framework/qt/application.h"
 #include "framework/qt/config_thread.h"
 #include "main/command_line.h"

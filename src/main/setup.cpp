@@ -1,11 +1,11 @@
 #include "main/setup.h"
 
 #include "framework/tray_handles.h"
-#include "main/named_thread.h"
+#include "platform/thread_name.h"
 #include "main/navigation.h"
 #include "main/shell_handlers.h"
 #include "main/start_menu.h"
-#include "main/status_icon.h"
+#include "watcher/status_icon.h"
 #include "watcher/watcher.h"
 
 namespace vorna {

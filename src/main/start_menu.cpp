@@ -1,5 +1,7 @@
 #include "main/start_menu.h"
 
+#include "api/program_identifier.h"
+#include "platform/fatal.h"
 #include "platform/start_menu_entry.h"
 
 #include <cstdio>
@@ -16,8 +18,6 @@
 namespace vorna {
 namespace {
 
-constexpr char program_identifier[] = "local.vorna.desktop";
-
 // The line ends in a single line feed on every platform.
 void write_line(std::FILE* stream, const std::string& line) {
 #ifdef _WIN32
@@ -31,7 +31,7 @@ void write_line(std::FILE* stream, const std::string& line) {
 
 }  // namespace
 
-void run_start_menu_worker() { run_start_menu_worker_for(program_identifier); }
+void run_start_menu_worker() { run_start_menu_worker_for(std::string(program_identifier)); }
 
 void run_start_menu_worker_for(std::string identifier) {
   // The COM apartment belongs to a worker of its own, never to the caller's thread.
@@ -40,9 +40,7 @@ void run_start_menu_worker_for(std::string identifier) {
     std::thread worker([&outcome, identifier = std::move(identifier)] { outcome = write_start_menu_entry(identifier); });
     worker.join();
   } catch (const std::system_error& error) {
-    std::fprintf(stderr, "failed to start the Start menu worker thread: %s\n", error.what());
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+    fatal_error(std::string("failed to start the Start menu worker thread: ") + error.what());
   }
   if (!outcome) write_line(stderr, "Start menu entry not written: " + outcome.error());
 }

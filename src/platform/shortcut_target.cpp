@@ -1,6 +1,6 @@
 #include "platform/shortcut_target.h"
 
-#include "platform/lossy_text.h"
+#include "text/lossy_text.h"
 
 namespace vorna {
 

@@ -1,6 +1,6 @@
 #include "platform/single_instance_payload.h"
 
-#include "platform/lossy_text.h"
+#include "text/lossy_text.h"
 
 namespace vorna {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "brand/brand.h"
 #include "framework/tray_handles.h"
-#include "main/status_icon.h"
+#include "watcher/status_icon.h"
 #include "text/char_prefix.h"
 
 namespace vorna {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "api/command_table.h"
 #include "api/command_task.h"
 #include "framework/runtime/runtime.h"
 #include "support/scripted_peer.h"
@@ -132,6 +134,10 @@ TEST_F(CommandRequests, EachCommandSendsItsRequestAndAnswersWithTheDaemonValueSo
         {"decide_fix", R"({"id":"fx-00000000","decision":"retry","reason":")" + repeated("r", 301) + R"("})",
          "POST", "/api/fix/retry", R"({"id":"fx-00000000","reason":")" + repeated("r", 300) + R"("})"},
     };
+    for (const auto& row : command_table) {
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.name == row.name; }))
+            << row.name << " has no request case";
+    }
     const std::string daemon_answer = R"({"zeta":{"b":2,"a":[{"y":1,"x":0}]},"alpha":"VORNA \u00e9"})";
     const std::string sorted_answer = "{\"alpha\":\"VORNA \xc3\xa9\",\"zeta\":{\"a\":[{\"x\":0,\"y\":1}],\"b\":2}}";
     for (const auto& c : cases) {

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "framework/fatal.h"
+#include "platform/fatal.h"
 #include "framework/qt/content_only_interceptor.h"
 #include "framework/qt/main_thread.h"
 #include "framework/qt/notifications.h"

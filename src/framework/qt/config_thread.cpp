@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "framework/fatal.h"
+#include "platform/fatal.h"
 
 namespace vorna::qt {
 

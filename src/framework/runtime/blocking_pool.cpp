@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "framework/runtime/task_abort.h"
-#include "framework/runtime/thread_name.h"
+#include "platform/thread_name.h"
 
 namespace vorna::runtime {
 

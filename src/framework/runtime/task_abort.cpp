@@ -1,8 +1,9 @@
 #include "framework/runtime/task_abort.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
+#include <string>
+
+#include "platform/fatal.h"
 
 namespace vorna::runtime {
 
@@ -14,9 +15,7 @@ void abort_on_task_exception() noexcept {
         what = error.what();
     } catch (...) {
     }
-    std::fprintf(stderr, "a task of the async runtime ended with an unhandled error: %s\n", what);
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+    fatal_error(std::string("a task of the async runtime ended with an unhandled error: ") + what);
 }
 
 }  // namespace vorna::runtime

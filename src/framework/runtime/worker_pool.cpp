@@ -1,11 +1,11 @@
 #include "framework/runtime/worker_pool.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <system_error>
 
+#include "platform/fatal.h"
 #include "framework/runtime/task_abort.h"
-#include "framework/runtime/thread_name.h"
+#include "platform/thread_name.h"
 
 namespace vorna::runtime {
 
@@ -18,9 +18,7 @@ WorkerPool::WorkerPool(std::size_t threads, std::string thread_name)
             threads_.emplace_back([this] { run_worker(); });
         } catch (const std::system_error& error) {
             // Without its workers the program cannot run a single command.
-            std::fprintf(stderr, "failed to start a runtime worker thread: %s\n", error.what());
-            std::fflush(stderr);
-            std::_Exit(EXIT_FAILURE);
+            fatal_error(std::string("failed to start a runtime worker thread: ") + error.what());
         }
     }
     std::lock_guard lock(mutex_);

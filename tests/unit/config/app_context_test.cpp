@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "api/program_identifier.h"
 #include "config/semantic_version.h"
 
 namespace vorna {
@@ -25,7 +26,7 @@ TEST(AppContextTest, IdentityIsTheProgramsOwn) {
   EXPECT_EQ(context.identity.main_binary_name, "vorna-desktop");
   EXPECT_EQ(context.identity.package_name, "vorna-desktop");
   EXPECT_EQ(context.identity.version, "2.0.0");
-  EXPECT_EQ(context.identity.identifier, "local.vorna.desktop");
+  EXPECT_EQ(context.identity.identifier, program_identifier);
   EXPECT_EQ(context.identity.description,
             "VORNA desktop: native window, tray and notifications over the local daemon");
   EXPECT_EQ(context.identity.authors, "");

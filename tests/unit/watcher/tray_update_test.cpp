@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/testing/fake_app.h"
-#include "main/status_icon.h"
+#include "watcher/status_icon.h"
 
 namespace vorna {
 namespace {

@@ -1,18 +1,12 @@
-#include "framework/runtime/thread_name.h"
+#include "platform/thread_name.h"
 
-#ifdef _WIN32
 #include <windows.h>
-#else
-#include <pthread.h>
-#endif
 
-namespace vorna::runtime {
-
-#ifdef _WIN32
+namespace vorna {
 
 void set_current_thread_name(const std::string& name) {
     // SetThreadDescription exists from Windows 10 1607 on and is missing from older import
-    // libraries, so it is looked up at run time.
+    // libraries, so it is looked up at run time; older systems keep their threads unnamed.
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr) return;
@@ -23,13 +17,4 @@ void set_current_thread_name(const std::string& name) {
     set_description(GetCurrentThread(), wide.c_str());
 }
 
-#else
-
-void set_current_thread_name(const std::string& name) {
-    // Linux keeps at most 15 bytes of a thread name.
-    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-}
-
-#endif
-
-}  // namespace vorna::runtime
+}  // namespace vorna

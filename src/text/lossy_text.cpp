@@ -1,4 +1,4 @@
-#include "platform/lossy_text.h"
+#include "text/lossy_text.h"
 
 #include "text/unicode.h"
 #include "text/utf8.h"

@@ -1,4 +1,4 @@
-#include "main/status_icon.h"
+#include "watcher/status_icon.h"
 
 #include <algorithm>
 #include <array>

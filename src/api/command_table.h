@@ -1,0 +1,64 @@
+#pragma once
+// The seven commands the page may invoke, one row each: the name, the read time-out of the
+// daemon request, and the steps (decode the arguments, check them, run the request). The name
+// match, the command task and the tests all read this table; a new command is one row here and
+// its own decoder, checks and request.
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "api/command_args.h"
+#include "api/command_checks.h"
+#include "api/command_requests.h"
+#include "api/outcome.h"
+#include "api/run_blocking.h"
+#include "framework/runtime/runtime.h"
+#include "framework/runtime/task.h"
+
+namespace vorna {
+
+struct CommandRow {
+    std::string_view name;
+    std::chrono::seconds read_timeout;
+    // Decodes the payload (the bridge's text naming the argument on failure), applies the checks
+    // (the command's sentence on failure; nothing is sent then), runs the request on the blocking
+    // pool. The checked arguments move into the request; the task keeps no copy.
+    runtime::Task<ApiResult> (*run)(runtime::Runtime& runtime, std::string payload,
+                                    std::chrono::seconds read_timeout);
+};
+
+// One command's steps as a row's `run`.
+template <auto decode, auto check, auto request>
+runtime::Task<ApiResult> run_command_steps(runtime::Runtime& runtime, std::string payload,
+                                           std::chrono::seconds read_timeout) {
+    auto decoded = decode(payload);
+    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
+    auto checked = check(std::move(*decoded));
+    if (!checked) co_return std::unexpected(std::move(checked.error()));
+    auto work = run_blocking(runtime, [args = std::move(*checked), read_timeout] { return request(args, read_timeout); });
+    co_return co_await work;
+}
+
+using namespace std::chrono_literals;
+
+inline constexpr std::array<CommandRow, 7> command_table{{
+    {"daemon_state", 45s, &run_command_steps<decode_no_args, check_no_args, daemon_state_request>},
+    {"daemon_status", 30s, &run_command_steps<decode_no_args, check_no_args, daemon_status_request>},
+    {"run_collector", 30s,
+     &run_command_steps<decode_run_collector_args, check_run_collector_args, run_collector_request>},
+    {"answer_question", 30s,
+     &run_command_steps<decode_answer_question_args, check_answer_question_args, answer_question_request>},
+    {"ask_vorna", 120s, &run_command_steps<decode_ask_args, check_ask_args, ask_vorna_request>},
+    {"score_coach", 30s, &run_command_steps<decode_no_args, check_no_args, score_coach_request>},
+    {"decide_fix", 30s, &run_command_steps<decode_decide_fix_args, check_decide_fix_args, decide_fix_request>},
+}};
+
+// The row of exactly this name (case-sensitive, whole name), or nullptr. One look-up by length
+// and at most two comparisons of content.
+const CommandRow* find_command(std::string_view name);
+
+}  // namespace vorna
