@@ -4,13 +4,13 @@
 
 #include <utility>
 
+#include "text/json_nesting.h"
+
 namespace vorna {
 
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr int max_payload_depth = 127;
 
 // Reads a command's arguments one after the other from the payload text. The payload is
 // parsed when the first argument is read, so its faults are reported under that argument.
@@ -53,22 +53,14 @@ private:
     }
 
     void parse() {
-        struct TooDeep {};
-        int depth = 0;
-        auto guard = [&depth](int, Json::parse_event_t event, Json&) {
-            if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
-                if (++depth > max_payload_depth) throw TooDeep{};
-            } else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) {
-                --depth;
-            }
-            return true;
-        };
+        if (json_too_deep(payload_text_)) {
+            parse_error_ = "the arguments are nested more than " + std::to_string(max_json_depth) + " levels deep";
+            return;
+        }
         try {
-            payload_ = Json::parse(payload_text_.begin(), payload_text_.end(), guard);
+            payload_ = Json::parse(payload_text_.begin(), payload_text_.end());
         } catch (const Json::exception& error) {
             parse_error_ = error.what();
-        } catch (const TooDeep&) {
-            parse_error_ = "the arguments are nested more than 127 levels deep";
         }
     }
 

@@ -4,19 +4,12 @@
 
 #include "api/port.h"
 #include "platform/socket.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 #include "text/white_space.h"
 
 namespace vorna {
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-std::string ascii_lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
 
 void strip_line_end(std::string& line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
@@ -93,12 +86,7 @@ std::optional<std::uint16_t> parse_status_code(std::string_view status_line) {
 std::optional<std::string_view> response_header(const std::vector<HttpHeader>& headers,
                                                 std::string_view name) {
   for (const auto& header : headers) {
-    if (header.name.size() != name.size()) continue;
-    bool equal = true;
-    for (std::size_t i = 0; i < name.size() && equal; ++i) {
-      equal = ascii_lower(header.name[i]) == ascii_lower(name[i]);
-    }
-    if (equal) return std::string_view(header.value);
+    if (ascii_equal_ignoring_case(header.name, name)) return std::string_view(header.value);
   }
   return std::nullopt;
 }

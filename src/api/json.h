@@ -8,12 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/json_nesting.h"
+
 namespace vorna {
 
 using Json = nlohmann::json;
-
-// Arrays and objects nested deeper than this are refused by the reader.
-inline constexpr int max_json_depth = 127;
 
 // Exactly one JSON text with only space, tab, LF and CR around it; nothing on any fault (syntax,
 // invalid UTF-8, a number out of range, nesting over max_json_depth). Never throws.

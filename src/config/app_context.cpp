@@ -144,10 +144,10 @@ std::vector<std::string> read_bundle_icons(const json& config) {
   return icons ? *icons : std::vector<std::string>{};
 }
 
-std::optional<WindowIcon> window_icon(const EmbeddedIcon& icon) {
+std::optional<RgbaPicture> window_icon(const EmbeddedIcon& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4)
     return std::nullopt;
-  return WindowIcon{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
+  return RgbaPicture{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "config/embedded_content.h"
 #include "config/permissions.h"
 #include "config/policy.h"
+#include "framework/rgba_picture.h"
 
 namespace vorna {
 
@@ -26,12 +27,6 @@ struct AppIdentity {
   std::string authors;           // empty
 };
 
-struct WindowIcon {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, row by row
-};
-
 struct AppContext {
   AppIdentity identity;
   ContentSecurityPolicy policy;              // the ten directives, without digests
@@ -39,11 +34,11 @@ struct AppContext {
   PermissionManifest permissions;            // the program's own fourteen
   std::vector<Capability> capabilities;      // the enabled ones: "main"
   std::vector<CapabilityGrant> grants;       // resolved against all manifests
-  std::optional<WindowIcon> default_window_icon;
+  std::optional<RgbaPicture> default_window_icon;
   AssetServer assets;
 
   // Allowed, or the framework's rejection text. The bridge calls this on every invoke, listen
-  // and unlisten (see kEventListenCommand) before anything else sees the call.
+  // and unlisten (see event_listen_command) before anything else sees the call.
   std::expected<void, std::string> check_invoke(const InvokeSource& source, std::string_view command) const {
     return vorna::check_invoke(grants, source, command);
   }

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/ascii.h"
+
 namespace vorna {
 
 const PermissionManifest& framework_permissions() {
   static const PermissionManifest manifest{
-      {"event:allow-listen", {std::string{kEventListenCommand}}, {}},
-      {"event:deny-listen", {}, {std::string{kEventListenCommand}}},
-      {"event:allow-unlisten", {std::string{kEventUnlistenCommand}}, {}},
-      {"event:deny-unlisten", {}, {std::string{kEventUnlistenCommand}}},
-      {"event:allow-emit", {std::string{kEventEmitCommand}}, {}},
-      {"event:deny-emit", {}, {std::string{kEventEmitCommand}}},
-      {"event:allow-emit-to", {std::string{kEventEmitToCommand}}, {}},
-      {"event:deny-emit-to", {}, {std::string{kEventEmitToCommand}}},
+      {"event:allow-listen", {std::string{event_listen_command}}, {}},
+      {"event:deny-listen", {}, {std::string{event_listen_command}}},
+      {"event:allow-unlisten", {std::string{event_unlisten_command}}, {}},
+      {"event:deny-unlisten", {}, {std::string{event_unlisten_command}}},
+      {"event:allow-emit", {std::string{event_emit_command}}, {}},
+      {"event:deny-emit", {}, {std::string{event_emit_command}}},
+      {"event:allow-emit-to", {std::string{event_emit_to_command}}, {}},
+      {"event:deny-emit-to", {}, {std::string{event_emit_to_command}}},
   };
   return manifest;
 }
@@ -65,11 +67,7 @@ bool contains(const std::vector<std::string>& list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-bool equals_lower(std::string_view text, std::string_view lower) {
-  return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
+bool equals_lower(std::string_view text, std::string_view lower) { return ascii_equal_ignoring_case(text, lower); }
 
 }  // namespace
 

@@ -7,13 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vorna {
+#include "framework/event_commands.h"
 
-// The framework's event facility, as the bridge names its commands.
-inline constexpr std::string_view kEventListenCommand = "event|listen";
-inline constexpr std::string_view kEventUnlistenCommand = "event|unlisten";
-inline constexpr std::string_view kEventEmitCommand = "event|emit";
-inline constexpr std::string_view kEventEmitToCommand = "event|emit_to";
+namespace vorna {
 
 struct Permission {
   std::string identifier;                   // "allow-daemon-state", "event:allow-listen"

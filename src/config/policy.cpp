@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "text/ascii.h"
+
 namespace vorna {
 
 std::string policy_text(const ContentSecurityPolicy& policy, std::span<const std::string> script_digests) {
@@ -39,7 +41,7 @@ bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c
 std::string tag_name(std::string_view html, std::size_t at) {
   std::string name;
   for (std::size_t i = at + 1; i < html.size() && name_char(html[i]); ++i)
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i])));
+    name += ascii_lower(html[i]);
   return name;
 }
 

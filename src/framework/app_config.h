@@ -8,18 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/rgba_picture.h"
+
 namespace vorna {
 
 // A page or file of the embedded content as the content server answers it.
 struct ServedContent {
     std::string mime_type;
     std::string bytes;
-};
-
-struct RgbaPicture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;
 };
 
 // What the framework takes from the program's embedded configuration.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/rgba_picture.h"
 #include "framework/app.h"
 #include "framework/menu.h"
 #include "framework/tray.h"
@@ -25,9 +26,7 @@ public:
 
 struct TrayIconSettings {
     std::string id;
-    std::vector<std::uint8_t> rgba;  // straight alpha, rows top first
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+    RgbaPicture icon;
     std::string tooltip;
     std::shared_ptr<Menu> menu;
     bool menu_on_left_click = true;

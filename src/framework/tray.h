@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/framework_error.h"
+#include "framework/rgba_picture.h"
 
 namespace vorna {
 
@@ -19,11 +20,8 @@ public:
     // Replaces the tooltip with `text` (UTF-8).
     virtual FrameworkStatus set_tooltip(std::string_view text) = 0;
 
-    // Replaces the picture. `rgba` holds `height` rows of `width` pixels, top row first, each pixel
-    // four bytes R, G, B, A with straight (not premultiplied) alpha; a size other than
-    // width * height * 4 is an error.
-    virtual FrameworkStatus set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                                     std::uint32_t height) = 0;
+    // Replaces the picture; pixels that do not fill width * height * 4 bytes are an error.
+    virtual FrameworkStatus set_icon(const RgbaPicture& picture) = 0;
 };
 
 // Handle of a tray menu entry that the framework owns; same threading rules as TrayIcon.

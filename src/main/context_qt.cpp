@@ -3,12 +3,8 @@
 #include <memory>
 
 #include "config/permissions.h"
-#include "framework/event_commands.h"
 
 namespace vorna {
-
-static_assert(kListenCommand == kEventListenCommand && kUnlistenCommand == kEventUnlistenCommand,
-              "the bridge and the capabilities must name the event commands alike");
 
 AppConfig framework_config(AppContext context) {
     auto shared = std::make_shared<const AppContext>(std::move(context));
@@ -24,10 +20,7 @@ AppConfig framework_config(AppContext context) {
                                    std::string_view command) -> std::expected<void, std::string> {
         return shared->check_invoke(InvokeSource{label, url}, command);
     };
-    if (shared->default_window_icon) {
-        const auto& icon = *shared->default_window_icon;
-        config.default_window_icon = RgbaPicture{icon.width, icon.height, icon.rgba};
-    }
+    config.default_window_icon = shared->default_window_icon;
     return config;
 }
 

@@ -32,12 +32,9 @@ FrameworkStatus setup_app(bool hidden, DesktopApp& app) {
     auto menu = app.create_menu({*status, *separator, *open, *quit});
     if (!menu) return std::unexpected(menu.error());
 
-    StatusIcon picture = render_status_icon(StatusLevel::grey);
     TrayIconSettings tray_settings;
     tray_settings.id = "vorna";
-    tray_settings.rgba = std::move(picture.rgba);
-    tray_settings.width = picture.width;
-    tray_settings.height = picture.height;
+    tray_settings.icon = render_status_icon(StatusLevel::grey);
     tray_settings.tooltip = kConnecting;
     tray_settings.menu = std::move(*menu);
     tray_settings.menu_on_left_click = false;

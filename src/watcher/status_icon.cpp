@@ -37,9 +37,9 @@ std::uint8_t alpha_at(std::uint32_t row, std::uint32_t column) {
 
 }  // namespace
 
-StatusIcon render_status_icon(StatusLevel level) {
+RgbaPicture render_status_icon(StatusLevel level) {
     Rgb colour = colour_of(level);
-    StatusIcon icon{.rgba = std::vector<std::uint8_t>(icon_size * icon_size * 4), .width = icon_size, .height = icon_size};
+    RgbaPicture icon{.width = icon_size, .height = icon_size, .rgba = std::vector<std::uint8_t>(icon_size * icon_size * 4)};
     auto* pixel = icon.rgba.data();
     for (std::uint32_t row = 0; row < icon_size; ++row) {
         for (std::uint32_t column = 0; column < icon_size; ++column) {

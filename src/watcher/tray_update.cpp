@@ -19,8 +19,7 @@ void update_tray(const TrayHandles& handles, const TrayUpdate& update, std::uint
     auto level = static_cast<std::uint8_t>(update.level);
     if (level == last_level) return;
     if (handles.tray) {
-        auto icon = render_status_icon(update.level);
-        (void)handles.tray->set_icon(icon.rgba, icon.width, icon.height);
+        (void)handles.tray->set_icon(render_status_icon(update.level));
     }
     // kept even when painting failed: the next change of level paints again
     last_level = level;

@@ -146,7 +146,7 @@ std::expected<std::shared_ptr<Menu>, FrameworkError> QtApp::create_menu(
 }
 
 std::expected<std::shared_ptr<TrayIcon>, FrameworkError> QtApp::create_tray_icon(TrayIconSettings settings) {
-    if (auto picture = icon_from_rgba(settings.rgba, settings.width, settings.height); !picture) {
+    if (auto picture = icon_from_rgba(settings.icon); !picture) {
         return std::unexpected(picture.error());
     }
     if (settings.menu && !dynamic_cast<QtMenu*>(settings.menu.get())) {
@@ -229,8 +229,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
     auto* process = new QtProcess(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (config.default_window_icon) {
-        const auto& icon = *config.default_window_icon;
-        if (auto picture = icon_from_rgba(icon.rgba, icon.width, icon.height)) QApplication::setWindowIcon(*picture);
+        if (auto picture = icon_from_rgba(*config.default_window_icon)) QApplication::setWindowIcon(*picture);
     }
 
     auto* profile = new QWebEngineProfile(to_q(config.identifier), &process->qapp);

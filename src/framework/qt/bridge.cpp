@@ -49,15 +49,15 @@ void Bridge::invoke(int call, const QString& command_text, const QString& args_t
         answer(call, false, json_string(args.error()));
         return;
     }
-    if (command == kListenCommand) {
+    if (command == event_listen_command) {
         listen(call, *args);
         return;
     }
-    if (command == kUnlistenCommand) {
+    if (command == event_unlisten_command) {
         unlisten(call, *args);
         return;
     }
-    if (command.starts_with("event|")) {
+    if (command.starts_with(event_command_prefix)) {
         answer(call, false, json_string("command " + command + " not found"));
         return;
     }
@@ -76,7 +76,8 @@ void Bridge::invoke(int call, const QString& command_text, const QString& args_t
 void Bridge::listen(int call, const nlohmann::json& args) {
     auto event = args.find("event");
     if (event == args.end() || !event->is_string() || !valid_event_name(event->get<std::string>())) {
-        answer(call, false, json_string("invalid arguments for command event|listen: event must be a valid event name"));
+        answer(call, false, json_string("invalid arguments for command " + std::string(event_listen_command) +
+                                   ": event must be a valid event name"));
         return;
     }
     const int id = next_listener_++;
@@ -88,7 +89,7 @@ void Bridge::unlisten(int call, const nlohmann::json& args) {
     auto event = args.find("event");
     auto id = args.find("id");
     if (event == args.end() || !event->is_string() || id == args.end() || !id->is_number_integer()) {
-        answer(call, false, json_string("invalid arguments for command event|unlisten: expected event and id"));
+        answer(call, false, json_string("invalid arguments for command " + std::string(event_unlisten_command) + ": expected event and id"));
         return;
     }
     auto found = listeners_.find(id->get<int>());
@@ -155,21 +156,23 @@ QString bridge_user_script() {
     });
   }
   function listen(event, handler) {
-    return invoke('event|listen', { event: event }).then(function (id) {
+    return invoke(LISTEN_COMMAND, { event: event }).then(function (id) {
       listeners.set(id, { event: event, handler: handler });
       return id;
     });
   }
   function unlisten(event, id) {
     listeners.delete(id);
-    return invoke('event|unlisten', { event: event, id: id }).then(function () {});
+    return invoke(UNLISTEN_COMMAND, { event: event, id: id }).then(function () {});
   }
   Object.defineProperty(window, '__VORNA_BRIDGE__', {
     value: Object.freeze({ invoke: invoke, listen: listen, unlisten: unlisten }),
     writable: false, enumerable: false, configurable: false
   });
 )JS";
-    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + QString::fromUtf8(kBootstrap) +
+    const QString commands = QStringLiteral("var LISTEN_COMMAND = '%1', UNLISTEN_COMMAND = '%2';\n")
+                                 .arg(to_q(event_listen_command), to_q(event_unlisten_command));
+    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + commands + QString::fromUtf8(kBootstrap) +
            QStringLiteral("\n})();\n");
 }
 

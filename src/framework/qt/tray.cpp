@@ -39,8 +39,10 @@ std::optional<MouseButton> button_of(Qt::MouseButton button) {
 
 }  // namespace
 
-std::expected<QIcon, FrameworkError> icon_from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                                                    std::uint32_t height) {
+std::expected<QIcon, FrameworkError> icon_from_rgba(const RgbaPicture& picture) {
+    const std::span<const std::uint8_t> rgba = picture.rgba;
+    const std::uint32_t width = picture.width;
+    const std::uint32_t height = picture.height;
     if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
         rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return std::unexpected(FrameworkError{"the picture's size does not match its width and height"});
@@ -77,7 +79,7 @@ QtTrayIcon::QtTrayIcon(TrayIconSettings settings, DesktopApp& app)
       menu_on_left_click_(settings.menu_on_left_click),
       on_tray_event_(std::move(settings.on_tray_event)) {
     icon_ = new QSystemTrayIcon(this);
-    if (auto picture = icon_from_rgba(settings.rgba, settings.width, settings.height)) icon_->setIcon(*picture);
+    if (auto picture = icon_from_rgba(settings.icon)) icon_->setIcon(*picture);
     icon_->setToolTip(to_q(settings.tooltip));
 
     if (auto* menu = dynamic_cast<QtMenu*>(menu_.get()); menu != nullptr && menu->menu() != nullptr) {
@@ -114,8 +116,8 @@ FrameworkStatus QtTrayIcon::set_tooltip(std::string_view text) {
     });
 }
 
-FrameworkStatus QtTrayIcon::set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
-    auto picture = icon_from_rgba(rgba, width, height);
+FrameworkStatus QtTrayIcon::set_icon(const RgbaPicture& rgba) {
+    auto picture = icon_from_rgba(rgba);
     if (!picture) return std::unexpected(picture.error());
     return on_main([this, icon = std::move(*picture)]() -> FrameworkStatus {
         if (!icon_) return std::unexpected(FrameworkError{"the tray icon no longer exists"});

@@ -47,7 +47,7 @@ public:
     ~QtTrayIcon() override;
 
     FrameworkStatus set_tooltip(std::string_view text) override;
-    FrameworkStatus set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) override;
+    FrameworkStatus set_icon(const RgbaPicture& picture) override;
 
     // Removes the icon from the tray; main thread.
     void remove();
@@ -69,7 +69,6 @@ private:
 };
 
 // The picture for a tray or window icon, or an error for a wrong size.
-std::expected<QIcon, FrameworkError> icon_from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                                                    std::uint32_t height);
+std::expected<QIcon, FrameworkError> icon_from_rgba(const RgbaPicture& picture);
 
 }  // namespace vorna::qt

@@ -48,15 +48,14 @@ FrameworkStatus FakeTrayIcon::set_tooltip(std::string_view text) {
     return outcome(log_->failures().set_tooltip, "set_tooltip");
 }
 
-FrameworkStatus FakeTrayIcon::set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                                       std::uint32_t height) {
+FrameworkStatus FakeTrayIcon::set_icon(const RgbaPicture& picture) {
     FakeCall call;
     call.kind = FakeCall::Kind::set_icon;
-    call.rgba.assign(rgba.begin(), rgba.end());
-    call.width = width;
-    call.height = height;
+    call.rgba = picture.rgba;
+    call.width = picture.width;
+    call.height = picture.height;
     log_->record(std::move(call));
-    if (rgba.size() != std::size_t{width} * height * 4) {
+    if (picture.rgba.size() != std::size_t{picture.width} * picture.height * 4) {
         return std::unexpected(FrameworkError{"picture size does not match its dimensions"});
     }
     return outcome(log_->failures().set_icon, "set_icon");

@@ -57,8 +57,7 @@ class FakeTrayIcon final : public TrayIcon {
 public:
     explicit FakeTrayIcon(std::shared_ptr<FakeLog> log) : log_(std::move(log)) {}
     FrameworkStatus set_tooltip(std::string_view text) override;
-    FrameworkStatus set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                             std::uint32_t height) override;
+    FrameworkStatus set_icon(const RgbaPicture& picture) override;
 
 private:
     std::shared_ptr<FakeLog> log_;

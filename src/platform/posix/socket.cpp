@@ -36,22 +36,6 @@ std::expected<void, IoError> set_blocking(int fd, bool blocking) {
 
 }  // namespace
 
-Socket::~Socket() { close(); }
-
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_), read_timeout_(other.read_timeout_) {
-  other.handle_ = invalid_native_socket;
-}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    read_timeout_ = other.read_timeout_;
-    other.handle_ = invalid_native_socket;
-  }
-  return *this;
-}
-
 void Socket::close() {
   if (handle_ != invalid_native_socket) {
     ::close(fd_of(handle_));
@@ -82,16 +66,6 @@ std::expected<std::size_t, IoError> Socket::write(std::string_view bytes) {
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return std::unexpected(last_socket_error());
   }
-}
-
-std::expected<void, IoError> Socket::write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    auto n = write(bytes);
-    if (!n) return std::unexpected(n.error());
-    if (*n == 0) return std::unexpected(IoError{IoErrorKind::write_zero, "failed to write whole buffer"});
-    bytes.remove_prefix(*n);
-  }
-  return {};
 }
 
 void Socket::shutdown_write() {

@@ -35,22 +35,6 @@ void ensure_socket_library() {
   });
 }
 
-Socket::~Socket() { close(); }
-
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_), read_timeout_(other.read_timeout_) {
-  other.handle_ = invalid_native_socket;
-}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    read_timeout_ = other.read_timeout_;
-    other.handle_ = invalid_native_socket;
-  }
-  return *this;
-}
-
 void Socket::close() {
   if (handle_ != invalid_native_socket) {
     ::closesocket(raw(handle_));
@@ -89,16 +73,6 @@ std::expected<std::size_t, IoError> Socket::write(std::string_view bytes) {
   const int n = ::send(raw(handle_), bytes.data(), want, 0);
   if (n == SOCKET_ERROR) return std::unexpected(last_socket_error());
   return static_cast<std::size_t>(n);
-}
-
-std::expected<void, IoError> Socket::write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    auto n = write(bytes);
-    if (!n) return std::unexpected(n.error());
-    if (*n == 0) return std::unexpected(IoError{IoErrorKind::write_zero, "failed to write whole buffer"});
-    bytes.remove_prefix(*n);
-  }
-  return {};
 }
 
 void Socket::shutdown_write() {

@@ -88,7 +88,7 @@ TEST(AppContextTest, EmbeddedContentDecompressesAndCarriesTheDigestOfItsScript) 
 TEST(AppContextTest, DefaultWindowIconIsTheStandardSizeWithTransparentCorners) {
   AppContext context = build_app_context();
   ASSERT_TRUE(context.default_window_icon);
-  const WindowIcon& icon = *context.default_window_icon;
+  const RgbaPicture& icon = *context.default_window_icon;
   ASSERT_EQ(icon.width, 32u);
   ASSERT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.rgba.size(), 32u * 32u * 4u);

@@ -44,11 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         InvokeCase{"decide_fix", "main", kPage, "decide_fix", true},
         InvokeCase{"run_collector", "main", kPage, "run_collector", true},
         InvokeCase{"score_coach", "main", kPage, "score_coach", true},
-        InvokeCase{"listen", "main", kPage, kEventListenCommand, true},
-        InvokeCase{"unlisten", "main", kPage, kEventUnlistenCommand, true},
+        InvokeCase{"listen", "main", kPage, event_listen_command, true},
+        InvokeCase{"unlisten", "main", kPage, event_unlisten_command, true},
         InvokeCase{"upper_case_scheme_and_host", "main", "APP://LocalHost/index.html", "daemon_state", true},
-        InvokeCase{"emit", "main", kPage, kEventEmitCommand, false},
-        InvokeCase{"emit_to", "main", kPage, kEventEmitToCommand, false},
+        InvokeCase{"emit", "main", kPage, event_emit_command, false},
+        InvokeCase{"emit_to", "main", kPage, event_emit_to_command, false},
         InvokeCase{"window_close", "main", kPage, "window|close", false},
         InvokeCase{"unknown_command", "main", kPage, "format_disk", false},
         InvokeCase{"empty_command", "main", kPage, "", false},
@@ -92,7 +92,7 @@ TEST(ResolveCapabilitiesTest, ResolvesThePermissionsToCommands) {
                                      {&own, &framework_permissions()});
   ASSERT_TRUE(grants);
   ASSERT_EQ(grants->size(), 1u);
-  EXPECT_EQ((*grants)[0].allowed_commands, (std::vector<std::string>{"a", std::string{kEventListenCommand}}));
+  EXPECT_EQ((*grants)[0].allowed_commands, (std::vector<std::string>{"a", std::string{event_listen_command}}));
   EXPECT_EQ((*grants)[0].denied_commands, std::vector<std::string>{"b"});
 }
 

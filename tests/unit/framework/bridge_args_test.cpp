@@ -1,4 +1,5 @@
 #include "framework/bridge_args.h"
+#include "text/json_nesting.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ TEST(ParseBridgeArgs, RefusesWhatIsNotOneObject) {
 
 TEST(ParseBridgeArgs, LimitsNesting) {
     // the object itself is one level
-    EXPECT_TRUE(parse_bridge_args("c", "{\"a\":" + nested(kMaxBridgeJsonDepth - 1) + "}").has_value());
-    auto deep = parse_bridge_args("c", "{\"a\":" + nested(kMaxBridgeJsonDepth) + "}");
+    EXPECT_TRUE(parse_bridge_args("c", "{\"a\":" + nested(max_json_depth - 1) + "}").has_value());
+    auto deep = parse_bridge_args("c", "{\"a\":" + nested(max_json_depth) + "}");
     ASSERT_FALSE(deep.has_value());
     EXPECT_NE(deep.error().find("nested too deeply"), std::string::npos);
     EXPECT_FALSE(parse_bridge_args("c", "{\"a\":" + nested(100000) + "}").has_value());

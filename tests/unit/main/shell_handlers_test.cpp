@@ -30,7 +30,7 @@ private:
 class FakeTray : public TrayIcon {
 public:
     FrameworkStatus set_tooltip(std::string_view) override { return {}; }
-    FrameworkStatus set_icon(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override { return {}; }
+    FrameworkStatus set_icon(const RgbaPicture&) override { return {}; }
 };
 
 class FakeDesktop : public DesktopApp {

@@ -8,7 +8,7 @@
 namespace vorna {
 namespace {
 
-int alpha(const StatusIcon& icon, int row, int column) { return icon.rgba[(row * 32 + column) * 4 + 3]; }
+int alpha(const RgbaPicture& icon, int row, int column) { return icon.rgba[(row * 32 + column) * 4 + 3]; }
 
 TEST(StatusIcon, MatchesTheReferenceFigures) {
     auto icon = render_status_icon(StatusLevel::grey);

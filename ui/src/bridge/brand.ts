@@ -1,4 +1,6 @@
-// The product word in daemon texts becomes "VORNA-1". Word characters are ASCII only here.
+// The product word in daemon texts becomes "VORNA-1". Word characters are ASCII only here; the
+// native rule for the tray's notices (src/brand/brand.cpp) counts every Unicode letter and digit,
+// with the same component names kept. Change the two together.
 
 const word = "VORNA";
 const componentSuffixes = [
