@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/content_origin.h"
 #include "text/ascii.h"
 
 namespace vorna {
@@ -99,7 +100,7 @@ bool is_local_content_url(std::string_view url) {
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
   // Only the form this shell serves: http(s)://app.localhost would resolve to whatever listens on
   // 127.0.0.1, so it is granted nothing.
-  return equals_lower(scheme, "app") && equals_lower(authority, "localhost");
+  return equals_lower(scheme, content_scheme) && equals_lower(authority, content_host);
 }
 
 std::expected<void, std::string> check_invoke(const std::vector<CapabilityGrant>& grants, const InvokeSource& source,

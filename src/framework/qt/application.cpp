@@ -29,7 +29,7 @@ constexpr auto kHandoverTimeout = std::chrono::milliseconds(10000);
 
 QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString content_origin() { return QStringLiteral("%1://%2").arg(kContentScheme, kContentHost); }
+QString content_origin() { return QStringLiteral("%1://%2").arg(content_scheme, content_host); }
 
 SecondLaunch this_launch(int argc, char** argv) {
     SecondLaunch payload;
@@ -242,7 +242,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
             return ServedAsset{QByteArray::fromStdString(content->mime_type), QByteArray::fromStdString(content->bytes)};
         },
         profile);
-    profile->installUrlSchemeHandler(kContentScheme, handler);
+    profile->installUrlSchemeHandler(content_scheme, handler);
     profile->setUrlRequestInterceptor(new ContentOnlyInterceptor(remote_debugging_enabled(), profile));
 
     auto* app = new QtApp(std::move(builder), std::move(config), profile);

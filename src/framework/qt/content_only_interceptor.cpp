@@ -12,7 +12,7 @@ ContentOnlyInterceptor::ContentOnlyInterceptor(bool remote_debugging, QObject* p
 void ContentOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
     const QString scheme = url.scheme();
-    if (scheme == QLatin1String(kContentScheme) && url.host() == QLatin1String(kContentHost)) return;
+    if (scheme == QLatin1String(content_scheme) && url.host() == QLatin1String(content_host)) return;
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return;
     if (remote_debugging_ && (scheme == QLatin1String("devtools") || scheme == QLatin1String("chrome-devtools"))) return;
     info.block(true);

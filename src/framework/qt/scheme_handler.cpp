@@ -8,7 +8,7 @@
 
 namespace vorna::qt {
 void register_content_scheme() {
-    QWebEngineUrlScheme scheme(kContentScheme);
+    QWebEngineUrlScheme scheme(content_scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
@@ -24,7 +24,7 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    if (url.host() != QLatin1String(kContentHost)) {
+    if (url.host() != QLatin1String(content_host)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }

@@ -7,11 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace vorna::qt {
+#include "framework/content_origin.h"
 
-// The scheme and host of the embedded content: app://localhost/...
-inline constexpr char kContentScheme[] = "app";
-inline constexpr char kContentHost[] = "localhost";
+namespace vorna::qt {
 
 struct ServedAsset {
     QByteArray mime_type;
