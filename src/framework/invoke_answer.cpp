@@ -26,7 +26,7 @@ struct InvokeAnswer::State {
 };
 
 namespace {
-const nlohmann::json kDroppedCall = "the command ended without an answer";
+const nlohmann::json dropped_call_failure = "the command ended without an answer";
 }
 
 InvokeAnswer::InvokeAnswer(Deliver deliver) : state_(std::make_shared<State>()) {
@@ -42,7 +42,7 @@ InvokeAnswer::~InvokeAnswer() {
         state_->dropped = true;
         reject_now = state_->handler_done && state_->taken;
     }
-    if (reject_now) state_->send(false, kDroppedCall.dump());
+    if (reject_now) state_->send(false, dropped_call_failure.dump());
 }
 
 void InvokeAnswer::resolve(std::string json_text) {
@@ -69,7 +69,7 @@ void InvokeAnswer::settle_after_handler(const std::shared_ptr<State>& state, boo
     if (!taken) {
         state->send(false, refusal.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } else if (dropped) {
-        state->send(false, kDroppedCall.dump());
+        state->send(false, dropped_call_failure.dump());
     }
 }
 

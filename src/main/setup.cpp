@@ -11,7 +11,7 @@
 namespace vorna {
 namespace {
 
-constexpr char kConnecting[] = "VORNA-1 \u2014 connecting";
+constexpr char connecting_text[] = "VORNA-1 \u2014 connecting";
 
 FrameworkStatus thread_error(const std::string& name, const std::string& reason) {
     return std::unexpected(FrameworkError{"failed to start the thread " + name + ": " + reason});
@@ -20,7 +20,7 @@ FrameworkStatus thread_error(const std::string& name, const std::string& reason)
 }  // namespace
 
 FrameworkStatus setup_app(bool hidden, DesktopApp& app) {
-    auto status = app.create_menu_item("status", kConnecting, false);
+    auto status = app.create_menu_item("status", connecting_text, false);
     if (!status) return std::unexpected(status.error());
     auto open = app.create_menu_item("open", "Open VORNA-1", true);
     if (!open) return std::unexpected(open.error());
@@ -35,7 +35,7 @@ FrameworkStatus setup_app(bool hidden, DesktopApp& app) {
     TrayIconSettings tray_settings;
     tray_settings.id = "vorna";
     tray_settings.icon = render_status_icon(StatusLevel::grey);
-    tray_settings.tooltip = kConnecting;
+    tray_settings.tooltip = connecting_text;
     tray_settings.menu = std::move(*menu);
     tray_settings.menu_on_left_click = false;
     tray_settings.on_menu_event = on_tray_menu_event;

@@ -25,7 +25,7 @@
 namespace vorna::qt {
 namespace {
 
-constexpr auto kHandoverTimeout = std::chrono::milliseconds(10000);
+constexpr auto handover_timeout = std::chrono::milliseconds(10000);
 
 QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -216,7 +216,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
 
     std::unique_ptr<SingleInstanceGuard> guard;
     if (builder.single_instance) {
-        auto [outcome, held] = SingleInstanceGuard::acquire(config.identifier, this_launch(argc, argv), kHandoverTimeout);
+        auto [outcome, held] = SingleInstanceGuard::acquire(config.identifier, this_launch(argc, argv), handover_timeout);
         if (outcome == SingleInstanceGuard::Outcome::HandedOver) return 0;
         guard = std::move(held);
     }

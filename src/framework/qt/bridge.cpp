@@ -113,7 +113,7 @@ QString bridge_user_script() {
     if (channel.open(QIODevice::ReadOnly)) channel_script = QString::fromUtf8(channel.readAll());
 
     // The channel library stays private to this function; only the bridge object is published.
-    static const char kBootstrap[] = R"JS(
+    static const char bootstrap_script[] = R"JS(
   if (window.__VORNA_BRIDGE__) return;
   var pending = new Map();
   var listeners = new Map();
@@ -172,7 +172,7 @@ QString bridge_user_script() {
 )JS";
     const QString commands = QStringLiteral("var LISTEN_COMMAND = '%1', UNLISTEN_COMMAND = '%2';\n")
                                  .arg(to_q(event_listen_command), to_q(event_unlisten_command));
-    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + commands + QString::fromUtf8(kBootstrap) +
+    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + commands + QString::fromUtf8(bootstrap_script) +
            QStringLiteral("\n})();\n");
 }
 

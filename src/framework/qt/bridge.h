@@ -60,6 +60,6 @@ private:
 QString bridge_user_script();
 
 // Name of the native object on the channel.
-inline constexpr char kBridgeObjectName[] = "__vorna_native";
+inline constexpr char bridge_object_name[] = "__vorna_native";
 
 }  // namespace vorna::qt

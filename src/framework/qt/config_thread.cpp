@@ -10,14 +10,14 @@
 namespace vorna::qt {
 
 void run_on_config_thread(std::function<void()> work) {
-    constexpr unsigned kStackSize = 8u * 1024u * 1024u;
+    constexpr unsigned config_thread_stack_size = 8u * 1024u * 1024u;
     std::atomic<bool> ran = false;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         ran = true;
         work();
     }));
     thread->setObjectName(QStringLiteral("vorna-config"));
-    thread->setStackSize(kStackSize);
+    thread->setStackSize(config_thread_stack_size);
     thread->start();
     if (!thread->wait() || !ran) fatal_error("failed to start the configuration thread");
 }

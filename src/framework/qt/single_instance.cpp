@@ -15,8 +15,8 @@
 namespace vorna::qt {
 namespace {
 
-constexpr qsizetype kMaxPayload = 1 << 20;
-constexpr char kAck = '\x06';
+constexpr qsizetype max_payload_bytes = 1 << 20;
+constexpr char ack_byte = '\x06';
 
 QByteArray frame(const std::string& payload) {
     QByteArray out(4, '\0');
@@ -108,7 +108,7 @@ void SingleInstanceGuard::on_connection() {
             buffer->append(socket->readAll());
             if (buffer->size() < 4) return;
             const quint32 size = qFromBigEndian<quint32>(buffer->constData());
-            if (size > kMaxPayload) {
+            if (size > max_payload_bytes) {
                 socket->abort();
                 return;
             }
@@ -116,7 +116,7 @@ void SingleInstanceGuard::on_connection() {
             auto launch = decode_handover(handover_data_id,
                                           std::string_view(buffer->constData() + 4, static_cast<std::size_t>(size)));
             buffer->clear();
-            socket->write(QByteArray(1, kAck));
+            socket->write(QByteArray(1, ack_byte));
             socket->flush();
             socket->disconnectFromServer();
             if (launch && on_launch_) on_launch_(std::move(*launch));

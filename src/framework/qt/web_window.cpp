@@ -137,7 +137,7 @@ WebWindow::WebWindow(const WindowSettings& settings, QWebEngineProfile* profile,
     page_ = new GuardedPage(profile, settings.on_navigation, view_);
     bridge_ = new Bridge(to_q(settings.label), page_, host, this);
     channel_ = new QWebChannel(page_);
-    channel_->registerObject(QString::fromLatin1(kBridgeObjectName), bridge_);
+    channel_->registerObject(QString::fromLatin1(bridge_object_name), bridge_);
     page_->setWebChannel(channel_);
 
     page_->scripts().insert(document_script("vorna-no-webrtc", webrtc_removal_script(), true));

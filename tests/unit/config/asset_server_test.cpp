@@ -23,7 +23,7 @@ std::vector<unsigned char> compress(std::string_view text) {
 class AssetServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    add("/index.html", "text/html", kPage);
+    add("/index.html", "text/html", page_html);
     add("/assets/app.js", "text/javascript", "console.log(1);\n");
     add("/empty.txt", "text/plain", "");
     content_.assets = assets_;
@@ -36,7 +36,7 @@ class AssetServerTest : public ::testing::Test {
     assets_.push_back({path, mime, stored_.back(), text.size()});
   }
 
-  static constexpr std::string_view kPage = "<!doctype html><html><head><title>t</title></head><body></body></html>";
+  static constexpr std::string_view page_html = "<!doctype html><html><head><title>t</title></head><body></body></html>";
   std::deque<std::vector<unsigned char>> stored_;
   std::vector<EmbeddedAsset> assets_;
   std::string_view inline_digests_[1] = {"'sha256-inline'"};
@@ -50,7 +50,7 @@ TEST_F(AssetServerTest, LookupGivesTheDecompressedEntryForItsExactKey) {
   auto page = server.lookup("/index.html");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->mime_type, "text/html");
-  EXPECT_EQ(page->bytes, kPage);
+  EXPECT_EQ(page->bytes, page_html);
   auto script = server.lookup("/assets/app.js");
   ASSERT_TRUE(script);
   EXPECT_EQ(script->mime_type, "text/javascript");

@@ -7,7 +7,7 @@
 namespace vorna {
 namespace {
 
-constexpr std::string_view kMeta = "<meta http-equiv=\"Content-Security-Policy\" content=\"P\">";
+constexpr std::string_view policy_meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"P\">";
 
 TEST(PolicyTest, ConfiguredPolicyHasTheTenDirectivesAndTheDigestAmongScriptSources) {
   AppContext context = build_app_context();
@@ -36,7 +36,7 @@ class InjectPolicyTest : public ::testing::TestWithParam<InjectCase> {};
 
 TEST_P(InjectPolicyTest, PutsTheElementFirstInTheHead) {
   std::string expected{GetParam().expected};
-  expected.replace(expected.find('@'), 1, kMeta);
+  expected.replace(expected.find('@'), 1, policy_meta);
   EXPECT_EQ(inject_policy(GetParam().html, "P"), expected);
 }
 

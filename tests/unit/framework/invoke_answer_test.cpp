@@ -20,7 +20,7 @@ struct Recorder {
     }
 };
 
-const nlohmann::json kRefusal = "command x not found";
+const nlohmann::json refusal = "command x not found";
 
 TEST(InvokeAnswer, FirstAnswerCounts) {
     Recorder recorder;
@@ -29,7 +29,7 @@ TEST(InvokeAnswer, FirstAnswerCounts) {
         auto state = answer.state();
         answer.resolve("{\"a\":1}");
         answer.reject("late");
-        InvokeAnswer::settle_after_handler(state, true, kRefusal);
+        InvokeAnswer::settle_after_handler(state, true, refusal);
     }
     ASSERT_EQ(recorder.answers.size(), 1u);
     EXPECT_TRUE(recorder.answers[0].ok);
@@ -43,7 +43,7 @@ TEST(InvokeAnswer, RefusedCallIsRejectedOnceByTheBridge) {
         InvokeAnswer answer = recorder.make();
         state = answer.state();
     }  // the handler released it without answering
-    InvokeAnswer::settle_after_handler(state, false, kRefusal);
+    InvokeAnswer::settle_after_handler(state, false, refusal);
     ASSERT_EQ(recorder.answers.size(), 1u);
     EXPECT_FALSE(recorder.answers[0].ok);
     EXPECT_EQ(recorder.answers[0].text, "\"command x not found\"");
@@ -56,7 +56,7 @@ TEST(InvokeAnswer, TakenCallDroppedUnansweredIsRejected) {
         InvokeAnswer answer = recorder.make();
         auto state = answer.state();
         kept.emplace(std::move(answer));
-        InvokeAnswer::settle_after_handler(state, true, kRefusal);
+        InvokeAnswer::settle_after_handler(state, true, refusal);
     }
     EXPECT_TRUE(recorder.answers.empty());
     kept.reset();
@@ -70,7 +70,7 @@ TEST(InvokeAnswer, TakenCallDroppedBeforeTheHandlerReturnedIsRejected) {
     auto state = answer.state();
     { InvokeAnswer gone = std::move(answer); }
     EXPECT_TRUE(recorder.answers.empty());
-    InvokeAnswer::settle_after_handler(state, true, kRefusal);
+    InvokeAnswer::settle_after_handler(state, true, refusal);
     ASSERT_EQ(recorder.answers.size(), 1u);
     EXPECT_FALSE(recorder.answers[0].ok);
 }

@@ -64,13 +64,13 @@ private:
     ManagedState state_;
 };
 
-const std::vector<std::string> kShown = {"unminimize", "show", "focus"};
+const std::vector<std::string> shown_calls = {"unminimize", "show", "focus"};
 
 TEST(ShowMainWindow, RestoresShowsAndFocusesInThatOrderEvenWhenEachFails) {
     FakeDesktop app;
     app.window.emplace("main", true);
     show_main_window(app);
-    EXPECT_EQ(app.window->calls, kShown);
+    EXPECT_EQ(app.window->calls, shown_calls);
 }
 
 TEST(ShowMainWindow, DoesNothingWithoutTheWindow) {
@@ -89,7 +89,7 @@ TEST(TrayMenu, OpenShowsQuitExitsOthersDoNothing) {
     EXPECT_TRUE(app.window->calls.empty());
     EXPECT_FALSE(app.exit_status.has_value());
     on_tray_menu_event(app, {"open"});
-    EXPECT_EQ(app.window->calls, kShown);
+    EXPECT_EQ(app.window->calls, shown_calls);
     on_tray_menu_event(app, {"quit"});
     EXPECT_EQ(app.exit_status, 0);
 }
@@ -111,7 +111,7 @@ TEST(TrayClick, OnlyTheReleaseOfTheLeftButtonShows) {
     for (const auto& event : ignored) on_tray_click(app, tray, event);
     EXPECT_TRUE(app.window->calls.empty());
     on_tray_click(app, tray, {TrayEventKind::Click, MouseButton::Left, MouseButtonState::Up});
-    EXPECT_EQ(app.window->calls, kShown);
+    EXPECT_EQ(app.window->calls, shown_calls);
 }
 
 TEST(MainWindowEvent, CloseOfMainHidesInstead) {
@@ -145,7 +145,7 @@ TEST(SecondInstance, ShowsWhateverTheArguments) {
     FakeDesktop app;
     app.window.emplace("main");
     on_second_instance(app, {"vorna-desktop", "--hidden"}, "/tmp");
-    EXPECT_EQ(app.window->calls, kShown);
+    EXPECT_EQ(app.window->calls, shown_calls);
 }
 
 }  // namespace
