@@ -31,12 +31,12 @@ void refused_call_round_trip(benchmark::State& state) {
             std::lock_guard lock(mutex);
             done = false;
         }
-        vorna::start_command(runtime, vorna::CommandCall{"run_collector", R"({"job":"Not-A-Job"})",
-                                                         [&](vorna::CommandReply) {
-                                                             std::lock_guard lock(mutex);
-                                                             done = true;
-                                                             answered.notify_one();
-                                                         }});
+        vorna::start_command(runtime,
+                             vorna::CommandCall{"run_collector", R"({"job":"Not-A-Job"})", [&](vorna::CommandReply) {
+                                                    std::lock_guard lock(mutex);
+                                                    done = true;
+                                                    answered.notify_one();
+                                                }});
         std::unique_lock lock(mutex);
         answered.wait(lock, [&] { return done; });
     }

@@ -16,89 +16,90 @@ using vorna::BufferedReader;
 
 // Serves bytes the benchmark owns, so that no copy of the reply is timed.
 class ViewReader final : public vorna::ByteReader {
- public:
-  ViewReader(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::expected<std::size_t, vorna::IoError> read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
+public:
+    ViewReader(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::expected<std::size_t, vorna::IoError> read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min({size, piece_, bytes_.size()});
+        std::memcpy(buffer, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        return n;
+    }
 
- private:
-  std::string_view bytes_;
-  std::size_t piece_;
+private:
+    std::string_view bytes_;
+    std::size_t piece_;
 };
 
 // An 8 MiB JSON state: findings with text, numbers and nesting.
 std::string make_state_json(std::size_t target) {
-  std::string text = "{\"findings\":[";
-  for (int i = 0; text.size() < target - 200; ++i) {
-    if (i) text += ',';
-    text += "{\"id\":\"f-" + std::to_string(i) +
-            "\",\"severity\":\"high\",\"title\":\"Open port on service \\u00e9 " + std::to_string(i) +
-            "\",\"acknowledged\":false,\"score\":" + std::to_string(i % 100) +
-            ".5,\"tags\":[\"net\",\"svc\"],\"detail\":{\"path\":\"C:\\\\Program Files\\\\x\"}}";
-  }
-  text += "],\"security\":{\"score\":87,\"grade\":\"B\"}}";
-  return text;
+    std::string text = "{\"findings\":[";
+    for (int i = 0; text.size() < target - 200; ++i) {
+        if (i) text += ',';
+        text += "{\"id\":\"f-" + std::to_string(i) +
+                "\",\"severity\":\"high\",\"title\":\"Open port on service \\u00e9 " + std::to_string(i) +
+                "\",\"acknowledged\":false,\"score\":" + std::to_string(i % 100) +
+                ".5,\"tags\":[\"net\",\"svc\"],\"detail\":{\"path\":\"C:\\\\Program Files\\\\x\"}}";
+    }
+    text += "],\"security\":{\"score\":87,\"grade\":\"B\"}}";
+    return text;
 }
 
 void BM_ReadDaemonResponse8MiB(benchmark::State& state) {
-  const std::string body(vorna::max_body_bytes, 'x');
-  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n\r\n" + body;
-  for (auto _ : state) {
-    BufferedReader reader(std::make_unique<ViewReader>(reply, reply.size()));
-    auto response = vorna::read_daemon_response(reader);
-    benchmark::DoNotOptimize(response);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+    const std::string body(vorna::max_body_bytes, 'x');
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
+    for (auto _ : state) {
+        BufferedReader reader(std::make_unique<ViewReader>(reply, reply.size()));
+        auto response = vorna::read_daemon_response(reader);
+        benchmark::DoNotOptimize(response);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
 BENCHMARK(BM_ReadDaemonResponse8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDaemonResponse8MiBUnannounced(benchmark::State& state) {
-  const std::string reply = "HTTP/1.1 200 OK\r\n\r\n" + std::string(vorna::max_body_bytes, 'x');
-  for (auto _ : state) {
-    // Pieces of 64 KiB, as a socket would hand them over.
-    BufferedReader reader(std::make_unique<ViewReader>(reply, 65536));
-    auto response = vorna::read_daemon_response(reader);
-    benchmark::DoNotOptimize(response);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+    const std::string reply = "HTTP/1.1 200 OK\r\n\r\n" + std::string(vorna::max_body_bytes, 'x');
+    for (auto _ : state) {
+        // Pieces of 64 KiB, as a socket would hand them over.
+        BufferedReader reader(std::make_unique<ViewReader>(reply, 65536));
+        auto response = vorna::read_daemon_response(reader);
+        benchmark::DoNotOptimize(response);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
 BENCHMARK(BM_ReadDaemonResponse8MiBUnannounced)->Unit(benchmark::kMillisecond);
 
 void BM_ParseJsonBodyAndWriteCompact8MiB(benchmark::State& state) {
-  vorna::DaemonResponse response{200, {}, make_state_json(vorna::max_body_bytes)};
-  for (auto _ : state) {
-    auto value = vorna::parse_json_body(response);
-    std::string text = vorna::write_compact_json(*value);
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * response.body.size()));
+    vorna::DaemonResponse response{200, {}, make_state_json(vorna::max_body_bytes)};
+    for (auto _ : state) {
+        auto value = vorna::parse_json_body(response);
+        std::string text = vorna::write_compact_json(*value);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * response.body.size()));
 }
 BENCHMARK(BM_ParseJsonBodyAndWriteCompact8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_ParseJsonBody8MiB(benchmark::State& state) {
-  vorna::DaemonResponse response{200, {}, make_state_json(vorna::max_body_bytes)};
-  for (auto _ : state) {
-    auto value = vorna::parse_json_body(response);
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * response.body.size()));
+    vorna::DaemonResponse response{200, {}, make_state_json(vorna::max_body_bytes)};
+    for (auto _ : state) {
+        auto value = vorna::parse_json_body(response);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * response.body.size()));
 }
 BENCHMARK(BM_ParseJsonBody8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCompact8MiB(benchmark::State& state) {
-  const vorna::Json value = *vorna::parse_json(make_state_json(vorna::max_body_bytes));
-  std::size_t size = 0;
-  for (auto _ : state) {
-    std::string text = vorna::write_compact_json(value);
-    size = text.size();
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    const vorna::Json value = *vorna::parse_json(make_state_json(vorna::max_body_bytes));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string text = vorna::write_compact_json(value);
+        size = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_WriteCompact8MiB)->Unit(benchmark::kMillisecond);
 

@@ -16,8 +16,7 @@ using Json = nlohmann::json;
 // parsed when the first argument is read, so its faults are reported under that argument.
 class ArgumentReader {
 public:
-    ArgumentReader(std::string_view command, std::string_view payload)
-        : command_(command), payload_text_(payload) {}
+    ArgumentReader(std::string_view command, std::string_view payload) : command_(command), payload_text_(payload) {}
 
     std::expected<std::string, std::string> required(std::string_view key) {
         auto member = find(key);

@@ -57,7 +57,8 @@ bool valid_job_name(std::string_view job) {
 }
 
 bool valid_answer_id(std::string_view id) {
-    return short_name_of(id, [](char c) { return lower_letter(c) || upper_letter(c) || digit(c) || c == '_' || c == '-'; });
+    return short_name_of(id,
+                         [](char c) { return lower_letter(c) || upper_letter(c) || digit(c) || c == '_' || c == '-'; });
 }
 
 bool valid_answer_choice(std::string_view choice) { return choice == "yes" || choice == "no"; }

@@ -22,11 +22,13 @@ constexpr auto rows_by_length = [] {
     return rows;
 }();
 
-static_assert([] {
-    std::array<int, longest_name + 1> count{};
-    for (const auto& row : command_table) ++count[row.name.size()];
-    return std::all_of(count.begin(), count.end(), [](int n) { return n <= 2; });
-}(), "the name match compares at most two names of one length");
+static_assert(
+    [] {
+        std::array<int, longest_name + 1> count{};
+        for (const auto& row : command_table) ++count[row.name.size()];
+        return std::all_of(count.begin(), count.end(), [](int n) { return n <= 2; });
+    }(),
+    "the name match compares at most two names of one length");
 
 }  // namespace
 

@@ -27,8 +27,7 @@ struct CommandRow {
     // Decodes the payload (the bridge's text naming the argument on failure), applies the checks
     // (the command's sentence on failure; nothing is sent then), runs the request on the blocking
     // pool. The checked arguments move into the request; the task keeps no copy.
-    runtime::Task<ApiResult> (*run)(runtime::Runtime& runtime, std::string payload,
-                                    std::chrono::seconds read_timeout);
+    runtime::Task<ApiResult> (*run)(runtime::Runtime& runtime, std::string payload, std::chrono::seconds read_timeout);
 };
 
 // One command's steps as a row's `run`.
@@ -39,7 +38,8 @@ runtime::Task<ApiResult> run_command_steps(runtime::Runtime& runtime, std::strin
     if (!decoded) co_return std::unexpected(std::move(decoded.error()));
     auto checked = check(std::move(*decoded));
     if (!checked) co_return std::unexpected(std::move(checked.error()));
-    auto work = run_blocking(runtime, [args = std::move(*checked), read_timeout] { return request(args, read_timeout); });
+    auto work =
+        run_blocking(runtime, [args = std::move(*checked), read_timeout] { return request(args, read_timeout); });
     co_return co_await work;
 }
 

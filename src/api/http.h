@@ -21,14 +21,14 @@ inline constexpr std::size_t max_body_bytes = 8388608;
 inline constexpr std::chrono::milliseconds request_send_timeout{3000};
 
 struct HttpHeader {
-  std::string name;
-  std::string value;
+    std::string name;
+    std::string value;
 };
 
 struct DaemonResponse {
-  std::uint16_t status = 0;
-  std::vector<HttpHeader> headers;  // in the order received, trimmed, at most max_header_count
-  std::string body;                 // bytes as received
+    std::uint16_t status = 0;
+    std::vector<HttpHeader> headers;  // in the order received, trimmed, at most max_header_count
+    std::string body;                 // bytes as received
 };
 
 // The request head (`ApiRequest`): request line, Host, User-Agent, Accept, Connection, the token,
@@ -39,8 +39,7 @@ std::string build_request_head(std::string_view method, std::string_view path, s
 // Connects to the daemon port, writes the head in one write and the body in a second, reads one
 // reply, closes. `read_timeout` bounds each wait of one receive.
 std::expected<DaemonResponse, IoError> send_request(std::string_view method, std::string_view path,
-                                                    std::string_view token,
-                                                    std::optional<std::string_view> body,
+                                                    std::string_view token, std::optional<std::string_view> body,
                                                     std::chrono::milliseconds read_timeout);
 
 // Reads one reply from a reader positioned at its status line.
@@ -52,8 +51,7 @@ std::expected<DaemonResponse, IoError> read_daemon_response(BufferedReader& read
 std::expected<std::size_t, IoError> read_header_line(BufferedReader& reader, std::string& line);
 
 // The value of the first header whose name equals `name` ignoring ASCII case.
-std::optional<std::string_view> response_header(const std::vector<HttpHeader>& headers,
-                                                std::string_view name);
+std::optional<std::string_view> response_header(const std::vector<HttpHeader>& headers, std::string_view name);
 
 // An error of kind invalid_data with `message` as its text.
 IoError invalid_data_error(std::string message);

@@ -67,7 +67,8 @@ std::expected<std::size_t, IoError> read_stream_line(BufferedReader& reader, std
     if (!is_valid_utf8(std::string_view(line).substr(start))) {
         return std::unexpected(invalid_data_error("stream did not contain valid UTF-8"));
     }
-    if (*read == max_stream_line_bytes && line.back() != '\n') return std::unexpected(invalid_data_error("line too long"));
+    if (*read == max_stream_line_bytes && line.back() != '\n')
+        return std::unexpected(invalid_data_error("line too long"));
     return *read;
 }
 

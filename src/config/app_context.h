@@ -18,30 +18,30 @@
 namespace vorna {
 
 struct AppIdentity {
-  std::string product_name;      // "VORNA-1"
-  std::string main_binary_name;  // "vorna-desktop"
-  std::string package_name;      // "vorna-desktop"
-  std::string version;           // "2.0.0"
-  std::string identifier;        // "local.vorna.desktop"
-  std::string description;
-  std::string authors;           // empty
+    std::string product_name;      // "VORNA-1"
+    std::string main_binary_name;  // "vorna-desktop"
+    std::string package_name;      // "vorna-desktop"
+    std::string version;           // "2.0.0"
+    std::string identifier;        // "local.vorna.desktop"
+    std::string description;
+    std::string authors;  // empty
 };
 
 struct AppContext {
-  AppIdentity identity;
-  ContentSecurityPolicy policy;              // the ten directives, without digests
-  std::vector<std::string> bundle_icons;     // used by installers, not at run time
-  PermissionManifest permissions;            // the program's own fourteen
-  std::vector<Capability> capabilities;      // the enabled ones: "main"
-  std::vector<CapabilityGrant> grants;       // resolved against all manifests
-  std::optional<RgbaPicture> default_window_icon;
-  AssetServer assets;
+    AppIdentity identity;
+    ContentSecurityPolicy policy;           // the ten directives, without digests
+    std::vector<std::string> bundle_icons;  // used by installers, not at run time
+    PermissionManifest permissions;         // the program's own fourteen
+    std::vector<Capability> capabilities;   // the enabled ones: "main"
+    std::vector<CapabilityGrant> grants;    // resolved against all manifests
+    std::optional<RgbaPicture> default_window_icon;
+    AssetServer assets;
 
-  // Allowed, or the framework's rejection text. The bridge calls this on every invoke, listen
-  // and unlisten (see event_listen_command) before anything else sees the call.
-  std::expected<void, std::string> check_invoke(const InvokeSource& source, std::string_view command) const {
-    return vorna::check_invoke(grants, source, command);
-  }
+    // Allowed, or the framework's rejection text. The bridge calls this on every invoke, listen
+    // and unlisten (see event_listen_command) before anything else sees the call.
+    std::expected<void, std::string> check_invoke(const InvokeSource& source, std::string_view command) const {
+        return vorna::check_invoke(grants, source, command);
+    }
 };
 
 // Builds the context from given content, which must outlive it (the asset server reads it in

@@ -13,30 +13,30 @@
 namespace vorna {
 
 struct Asset {
-  std::string mime_type;
-  std::string bytes;
+    std::string mime_type;
+    std::string bytes;
 };
 
 class AssetServer {
- public:
-  AssetServer(const EmbeddedContent& content, ContentSecurityPolicy policy);
+public:
+    AssetServer(const EmbeddedContent& content, ContentSecurityPolicy policy);
 
-  // The entry whose key equals `path` exactly, decompressed; nothing for any other path.
-  std::optional<Asset> lookup(std::string_view path) const;
-  // The digests for a page's policy: the script digest, then the page's own.
-  std::vector<std::string> page_digests(std::string_view path) const;
-  // The policy text that goes with the page at `path`.
-  std::string policy_for(std::string_view path) const;
-  // What the content server answers: lookup(), with the policy injected into HTML pages.
-  std::optional<Asset> serve(std::string_view path) const;
+    // The entry whose key equals `path` exactly, decompressed; nothing for any other path.
+    std::optional<Asset> lookup(std::string_view path) const;
+    // The digests for a page's policy: the script digest, then the page's own.
+    std::vector<std::string> page_digests(std::string_view path) const;
+    // The policy text that goes with the page at `path`.
+    std::string policy_for(std::string_view path) const;
+    // What the content server answers: lookup(), with the policy injected into HTML pages.
+    std::optional<Asset> serve(std::string_view path) const;
 
-  const std::string& script_digest() const { return script_digest_; }
-  const ContentSecurityPolicy& policy() const { return policy_; }
+    const std::string& script_digest() const { return script_digest_; }
+    const ContentSecurityPolicy& policy() const { return policy_; }
 
- private:
-  const EmbeddedContent* content_;
-  ContentSecurityPolicy policy_;
-  std::string script_digest_;
+private:
+    const EmbeddedContent* content_;
+    ContentSecurityPolicy policy_;
+    std::string script_digest_;
 };
 
 // Brotli-decompresses `stored`, which must give exactly `content_size` bytes.

@@ -12,35 +12,35 @@
 namespace vorna {
 
 struct Permission {
-  std::string identifier;                   // "allow-daemon-state", "event:allow-listen"
-  std::vector<std::string> allow_commands;
-  std::vector<std::string> deny_commands;
+    std::string identifier;  // "allow-daemon-state", "event:allow-listen"
+    std::vector<std::string> allow_commands;
+    std::vector<std::string> deny_commands;
 };
 
 using PermissionManifest = std::vector<Permission>;
 
 struct Capability {
-  std::string identifier;
-  std::vector<std::string> windows;   // label patterns ('*' and '?' wildcards)
-  std::vector<std::string> webviews;  // label patterns
-  bool local = true;                  // granted to the embedded content
-  std::vector<std::string> permissions;
+    std::string identifier;
+    std::vector<std::string> windows;   // label patterns ('*' and '?' wildcards)
+    std::vector<std::string> webviews;  // label patterns
+    bool local = true;                  // granted to the embedded content
+    std::vector<std::string> permissions;
 };
 
 // A capability resolved against the manifests: what the framework checks calls against.
 struct CapabilityGrant {
-  std::string capability;
-  std::vector<std::string> windows;
-  std::vector<std::string> webviews;
-  bool local = true;
-  std::vector<std::string> allowed_commands;
-  std::vector<std::string> denied_commands;
+    std::string capability;
+    std::vector<std::string> windows;
+    std::vector<std::string> webviews;
+    bool local = true;
+    std::vector<std::string> allowed_commands;
+    std::vector<std::string> denied_commands;
 };
 
 // Where a call comes from.
 struct InvokeSource {
-  std::string_view window_label;
-  std::string_view page_url;  // the page's URL as the engine reports it
+    std::string_view window_label;
+    std::string_view page_url;  // the page's URL as the engine reports it
 };
 
 // The framework's own manifest for its event facility; none of it is granted by default.
@@ -59,7 +59,7 @@ bool valid_label_pattern(std::string_view pattern);
 bool is_local_content_url(std::string_view url);
 
 // Allowed, or the framework's rejection text for the page.
-std::expected<void, std::string> check_invoke(const std::vector<CapabilityGrant>& grants,
-                                              const InvokeSource& source, std::string_view command);
+std::expected<void, std::string> check_invoke(const std::vector<CapabilityGrant>& grants, const InvokeSource& source,
+                                              std::string_view command);
 
 }  // namespace vorna

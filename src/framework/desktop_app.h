@@ -42,7 +42,7 @@ public:
     virtual std::string identifier() const = 0;
 
     virtual std::expected<std::shared_ptr<MenuItem>, FrameworkError> create_menu_item(std::string id, std::string text,
-                                                                                     bool enabled) = 0;
+                                                                                      bool enabled) = 0;
     virtual std::expected<std::shared_ptr<MenuItem>, FrameworkError> create_separator() = 0;
     // A menu of the given entries, in order; each entry made by this application.
     virtual std::expected<std::shared_ptr<Menu>, FrameworkError> create_menu(

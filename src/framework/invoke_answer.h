@@ -32,8 +32,7 @@ public:
     // The bridge's side: after a handler has taken the call (`taken`), an answer dropped without
     // a reply rejects the call; after it refused the call, `refuse` rejects it with `value`.
     struct State;
-    static void settle_after_handler(const std::shared_ptr<State>& state, bool taken,
-                                     const nlohmann::json& refusal);
+    static void settle_after_handler(const std::shared_ptr<State>& state, bool taken, const nlohmann::json& refusal);
     std::shared_ptr<State> state() const { return state_; }
 
 private:

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     const bool hidden = switches.hidden;
 
     AppBuilder builder;
-    builder.with_single_instance([](DesktopApp& app, std::vector<std::string> args, std::string cwd) {
-               on_second_instance(app, args, cwd);
-           })
+    builder
+        .with_single_instance(
+            [](DesktopApp& app, std::vector<std::string> args, std::string cwd) { on_second_instance(app, args, cwd); })
         .with_notifications()
         .with_invoke_handler(handle_command)
         .with_setup([hidden](DesktopApp& app) { return setup_app(hidden, app); })

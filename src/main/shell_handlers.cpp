@@ -31,8 +31,6 @@ void on_main_window_event(Window& window, WindowEvent& event) {
     (void)window.hide();
 }
 
-void on_second_instance(DesktopApp& app, const std::vector<std::string>&, const std::string&) {
-    show_main_window(app);
-}
+void on_second_instance(DesktopApp& app, const std::vector<std::string>&, const std::string&) { show_main_window(app); }
 
 }  // namespace vorna

@@ -11,12 +11,12 @@
 namespace vorna {
 
 struct FileMetadata {
-  // A plain file: not a folder, and not a link, junction or mount point. On Windows a reparse point
-  // whose tag lacks the name-surrogate bit still counts as a file.
-  bool is_regular_file = false;
-  bool is_directory = false;
-  bool is_link = false;  // symbolic link, junction or mount point (name-surrogate reparse tag)
-  std::uint64_t size = 0;
+    // A plain file: not a folder, and not a link, junction or mount point. On Windows a reparse point
+    // whose tag lacks the name-surrogate bit still counts as a file.
+    bool is_regular_file = false;
+    bool is_directory = false;
+    bool is_link = false;  // symbolic link, junction or mount point (name-surrogate reparse tag)
+    std::uint64_t size = 0;
 };
 
 // POSIX lstat; Windows file attributes and the reparse tag. `path` is UTF-8.

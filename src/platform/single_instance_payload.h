@@ -11,8 +11,8 @@
 namespace vorna {
 
 struct SecondLaunch {
-  std::vector<std::string> args;
-  std::string cwd;
+    std::vector<std::string> args;
+    std::string cwd;
 };
 
 // Data identifiers of the WM_COPYDATA handover.

@@ -13,8 +13,8 @@ std::expected<void, std::string> write_start_menu_entry(const std::string& ident
 
 // The one line that the removal prints, without its line feed, and where it goes.
 struct RemovalLine {
-  bool to_stderr = false;
-  std::string text;
+    bool to_stderr = false;
+    std::string text;
 };
 
 RemovalLine remove_start_menu_entry();

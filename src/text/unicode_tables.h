@@ -6,13 +6,13 @@
 namespace vorna::unicode_tables {
 
 struct Range {
-  char32_t first;
-  char32_t last;
+    char32_t first;
+    char32_t last;
 };
 
 struct LowerMapping {
-  char32_t from;
-  char32_t to;
+    char32_t from;
+    char32_t to;
 };
 
 extern const char version[];

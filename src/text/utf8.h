@@ -13,8 +13,8 @@ bool is_valid_utf8(std::string_view bytes);
 
 // One decoded character and the number of bytes it took.
 struct DecodedChar {
-  char32_t code_point = 0;
-  std::size_t length = 0;
+    char32_t code_point = 0;
+    std::size_t length = 0;
 };
 
 // The character that starts at `offset`; nothing at the end or on an ill-formed sequence.

@@ -26,9 +26,9 @@ struct BlindCollector {
 // The members of the daemon's pulse that the native side reads; a member of another JSON type
 // than expected counts as absent. The texts refer into the JSON value and live as long as it.
 struct Pulse {
-    bool ok = false;                     // only the JSON true
+    bool ok = false;  // only the JSON true
     std::string_view error;
-    std::optional<std::int64_t> score;   // only a JSON integer within 64-bit signed range
+    std::optional<std::int64_t> score;  // only a JSON integer within 64-bit signed range
     std::string_view grade;
     std::optional<bool> healthy;
     std::vector<UrgentFinding> urgent;

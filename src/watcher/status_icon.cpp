@@ -18,10 +18,14 @@ struct Rgb {
 
 Rgb colour_of(StatusLevel level) {
     switch (level) {
-        case StatusLevel::green: return {34, 197, 94};
-        case StatusLevel::amber: return {245, 158, 11};
-        case StatusLevel::red: return {239, 68, 68};
-        case StatusLevel::grey: break;
+        case StatusLevel::green:
+            return {34, 197, 94};
+        case StatusLevel::amber:
+            return {245, 158, 11};
+        case StatusLevel::red:
+            return {239, 68, 68};
+        case StatusLevel::grey:
+            break;
     }
     return {100, 116, 139};
 }
@@ -39,7 +43,8 @@ std::uint8_t alpha_at(std::uint32_t row, std::uint32_t column) {
 
 RgbaPicture render_status_icon(StatusLevel level) {
     Rgb colour = colour_of(level);
-    RgbaPicture icon{.width = icon_size, .height = icon_size, .rgba = std::vector<std::uint8_t>(icon_size * icon_size * 4)};
+    RgbaPicture icon{
+        .width = icon_size, .height = icon_size, .rgba = std::vector<std::uint8_t>(icon_size * icon_size * 4)};
     auto* pixel = icon.rgba.data();
     for (std::uint32_t row = 0; row < icon_size; ++row) {
         for (std::uint32_t column = 0; column < icon_size; ++column) {

@@ -75,7 +75,8 @@ void add_finding_notices(std::vector<Notice>& notices, const std::vector<const U
     for (std::size_t i = 0; i < marked.size() && i < max_finding_notices; ++i) {
         notices.push_back(finding_notice(*marked[i]));
     }
-    if (marked.size() > max_finding_notices) notices.push_back(more_findings_notice(marked.size() - max_finding_notices));
+    if (marked.size() > max_finding_notices)
+        notices.push_back(more_findings_notice(marked.size() - max_finding_notices));
 }
 
 void add_blind_notice(WatchState& state, std::vector<Notice>& notices, const std::vector<BlindCollector>& blind) {

@@ -25,8 +25,9 @@ using test_support::PeerScript;
 using test_support::ScriptedPeer;
 
 std::string reply_with(std::string_view status_line, std::string_view body) {
-    return std::string(status_line) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+    return std::string(status_line) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           std::string(body);
 }
 
 std::string ok_reply(std::string_view body) { return reply_with("HTTP/1.1 200 OK", body); }
@@ -34,11 +35,11 @@ std::string ok_reply(std::string_view body) { return reply_with("HTTP/1.1 200 OK
 std::string expected_request(std::string_view method, std::string_view path, const std::string* body) {
     std::string head = std::string(method) + " " + std::string(path) + " HTTP/1.1\r\n" +
                        "Host: 127.0.0.1:" + std::to_string(test_support::test_daemon_port()) + "\r\n" +
-                       "User-Agent: vorna-desktop\r\n" + "Accept: application/json\r\n" +
-                       "Connection: close\r\n" + "X-VORNA-Token: " + test_support::sample_client_token() + "\r\n";
+                       "User-Agent: vorna-desktop\r\n" + "Accept: application/json\r\n" + "Connection: close\r\n" +
+                       "X-VORNA-Token: " + test_support::sample_client_token() + "\r\n";
     if (body == nullptr) return head + "\r\n";
-    return head + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body->size()) +
-           "\r\n\r\n" + *body;
+    return head + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body->size()) + "\r\n\r\n" +
+           *body;
 }
 
 std::string expected_request(std::string_view method, std::string_view path, std::optional<std::string> body) {
@@ -129,10 +130,10 @@ TEST_F(CommandRequests, EachCommandSendsItsRequestAndAnswersWithTheDaemonValueSo
          R"({"id":"fx-09afbc12","reason":""})"},
         {"decide_fix", R"({"decision":"reject","id":"fx-deadbeef","reason":null})", "POST", "/api/fix/reject",
          R"({"id":"fx-deadbeef","reason":""})"},
-        {"decide_fix", R"({"id":"fx-00000000","decision":"retry","reason":"  later  "})", "POST",
-         "/api/fix/retry", R"({"id":"fx-00000000","reason":"  later  "})"},
-        {"decide_fix", R"({"id":"fx-00000000","decision":"retry","reason":")" + repeated("r", 301) + R"("})",
-         "POST", "/api/fix/retry", R"({"id":"fx-00000000","reason":")" + repeated("r", 300) + R"("})"},
+        {"decide_fix", R"({"id":"fx-00000000","decision":"retry","reason":"  later  "})", "POST", "/api/fix/retry",
+         R"({"id":"fx-00000000","reason":"  later  "})"},
+        {"decide_fix", R"({"id":"fx-00000000","decision":"retry","reason":")" + repeated("r", 301) + R"("})", "POST",
+         "/api/fix/retry", R"({"id":"fx-00000000","reason":")" + repeated("r", 300) + R"("})"},
     };
     for (const auto& row : command_table) {
         EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.name == row.name; }))
@@ -213,10 +214,10 @@ TEST_F(CommandRequests, NothingIsSentWhenDecodingOrACheckFails) {
 }
 
 TEST_F(CommandRequests, TwoCallsAtOnceAreEachAnsweredWithTheFasterFirst) {
-    ScriptedPeer peer({answer_request(expected_request("GET", "/api/state", std::nullopt),
-                                      ok_reply(R"({"slow":true})"), 400ms),
-                       answer_request(expected_request("POST", "/api/score-coach", "{}"), ok_reply(R"({"fast":true})"))},
-                      port_);
+    ScriptedPeer peer(
+        {answer_request(expected_request("GET", "/api/state", std::nullopt), ok_reply(R"({"slow":true})"), 400ms),
+         answer_request(expected_request("POST", "/api/score-coach", "{}"), ok_reply(R"({"fast":true})"))},
+        port_);
     std::mutex order_mutex;
     std::vector<std::string> order;
     auto recording = [&](std::string label, std::promise<CommandReply>& promise) {
@@ -258,10 +259,11 @@ TEST_F(CommandRequests, ThirtyTwoSlowQuestionsDoNotHoldUpAStateRefresh) {
     // for a SYN to be sent again.
     constexpr int batch = 8;
     for (int i = 0; i < slow_calls; ++i) {
-        ASSERT_TRUE(start_command(runtime_, CommandCall{"ask_vorna", R"({"question":" why? "})", [&](CommandReply reply) {
-                                      if (reply.success && reply.json == R"(["slow"])") ++slow_ok;
-                                      if (++slow_answered == slow_calls) all_slow_answered.set_value();
-                                  }}));
+        ASSERT_TRUE(
+            start_command(runtime_, CommandCall{"ask_vorna", R"({"question":" why? "})", [&](CommandReply reply) {
+                                                    if (reply.success && reply.json == R"(["slow"])") ++slow_ok;
+                                                    if (++slow_answered == slow_calls) all_slow_answered.set_value();
+                                                }}));
         if ((i + 1) % batch == 0) {
             ASSERT_TRUE(peer.wait_accepted(i + 1));
         }

@@ -16,12 +16,15 @@ using test_support::ScriptedPeer;
 class OpenEventStream : public ::testing::Test {
 protected:
     test_support::TempDir folder;
-    ScopedEnv token_file{"VORNA_CLIENT_TOKEN_FILE", folder.write("client.token", test_support::sample_client_token() + "\n").string()};
+    ScopedEnv token_file{"VORNA_CLIENT_TOKEN_FILE",
+                         folder.write("client.token", test_support::sample_client_token() + "\n").string()};
     std::uint16_t port = test_support::test_daemon_port();
 };
 
 TEST_F(OpenEventStream, WritesTheStreamHeadAndGivesTheBody) {
-    ScriptedPeer peer({PeerScript{}.read_request().send("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: hi\n").close()}, port);
+    ScriptedPeer peer(
+        {PeerScript{}.read_request().send("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: hi\n").close()},
+        port);
     auto opened = open_event_stream("/api/stream");
     ASSERT_TRUE(opened) << opened.error().text;
     EXPECT_EQ(opened->status, 200);

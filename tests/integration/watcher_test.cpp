@@ -30,10 +30,11 @@ struct FakeClock {
 
     WatcherClock clock() {
         return {.now = [this] { return now; },
-                .sleep = [this](std::chrono::seconds pause) {
-                    sleeps.push_back(pause.count());
-                    now += pause;
-                }};
+                .sleep =
+                    [this](std::chrono::seconds pause) {
+                        sleeps.push_back(pause.count());
+                        now += pause;
+                    }};
     }
 };
 
@@ -61,7 +62,8 @@ protected:
     }
 
     test_support::TempDir folder;
-    ScopedEnv token_file{"VORNA_CLIENT_TOKEN_FILE", folder.write("client.token", test_support::sample_client_token()).string()};
+    ScopedEnv token_file{"VORNA_CLIENT_TOKEN_FILE",
+                         folder.write("client.token", test_support::sample_client_token()).string()};
     std::uint16_t port = test_support::test_daemon_port();
     FakeApp app;
     FakeClock time;
@@ -69,9 +71,10 @@ protected:
 };
 
 TEST_F(WatcherContact, StreamPulsesGoToTheWindowThenTheTrayAndTheStreamReopensAtOnce) {
-    ScriptedPeer peer({answer(stream_head + ": hello\n" + pulse_event(R"({"ok":true,"score":95,"grade":"A","healthy":true})") +
-                              pulse_event(R"({"ok":true,"score":80,"grade":"B","healthy":true})"))},
-                      port);
+    ScriptedPeer peer(
+        {answer(stream_head + ": hello\n" + pulse_event(R"({"ok":true,"score":95,"grade":"A","healthy":true})") +
+                pulse_event(R"({"ok":true,"score":80,"grade":"B","healthy":true})"))},
+        port);
     watcher.contact();
 
     auto calls = app.calls();

@@ -30,8 +30,10 @@ protected:
 
     std::pair<Outcome, std::chrono::milliseconds> acquire(std::chrono::milliseconds timeout) {
         const auto start = std::chrono::steady_clock::now();
-        auto [outcome, guard] = qt::SingleInstanceGuard::acquire(identifier, SecondLaunch{.args = {"vorna"}, .cwd = "/tmp"}, timeout);
-        return {outcome, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
+        auto [outcome, guard] =
+            qt::SingleInstanceGuard::acquire(identifier, SecondLaunch{.args = {"vorna"}, .cwd = "/tmp"}, timeout);
+        return {outcome,
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
     }
 
     int argc_ = 1;

@@ -26,78 +26,77 @@
 namespace vorna::test_support {
 
 struct PeerStep {
-  enum class Kind {
-    read_request,  // read a head up to the empty line, plus a Content-Length body
-    read_bytes,    // read exactly `count` bytes (or until the client closes)
-    read_to_end,   // read until the client closes its sending side
-    send,          // one write of `bytes`
-    send_pieces,   // `bytes` in writes of `count` bytes, `delay` between them
-    pause,         // wait `delay`
-    close,         // close the connection (a graceful end of stream)
-    reset,         // close with an RST (linger 0)
-    hold,          // never answer: keep the connection open until the peer is destroyed
-  };
-  Kind kind = Kind::pause;
-  std::string bytes;
-  std::size_t count = 0;
-  std::chrono::milliseconds delay{0};
+    enum class Kind {
+        read_request,  // read a head up to the empty line, plus a Content-Length body
+        read_bytes,    // read exactly `count` bytes (or until the client closes)
+        read_to_end,   // read until the client closes its sending side
+        send,          // one write of `bytes`
+        send_pieces,   // `bytes` in writes of `count` bytes, `delay` between them
+        pause,         // wait `delay`
+        close,         // close the connection (a graceful end of stream)
+        reset,         // close with an RST (linger 0)
+        hold,          // never answer: keep the connection open until the peer is destroyed
+    };
+    Kind kind = Kind::pause;
+    std::string bytes;
+    std::size_t count = 0;
+    std::chrono::milliseconds delay{0};
 };
 
 class PeerScript {
- public:
-  PeerScript& read_request();
-  PeerScript& read_bytes(std::size_t count);
-  PeerScript& read_to_end();
-  PeerScript& send(std::string bytes);
-  PeerScript& send_pieces(std::string bytes, std::size_t piece, std::chrono::milliseconds delay);
-  PeerScript& pause(std::chrono::milliseconds delay);
-  PeerScript& close();
-  PeerScript& reset();
-  PeerScript& hold();
+public:
+    PeerScript& read_request();
+    PeerScript& read_bytes(std::size_t count);
+    PeerScript& read_to_end();
+    PeerScript& send(std::string bytes);
+    PeerScript& send_pieces(std::string bytes, std::size_t piece, std::chrono::milliseconds delay);
+    PeerScript& pause(std::chrono::milliseconds delay);
+    PeerScript& close();
+    PeerScript& reset();
+    PeerScript& hold();
 
-  const std::vector<PeerStep>& steps() const { return steps_; }
+    const std::vector<PeerStep>& steps() const { return steps_; }
 
- private:
-  std::vector<PeerStep> steps_;
+private:
+    std::vector<PeerStep> steps_;
 };
 
 class ScriptedPeer {
- public:
-  // Listens on 127.0.0.1 at `port` (0: any free port).
-  explicit ScriptedPeer(std::vector<PeerScript> scripts, std::uint16_t port = 0);
-  ~ScriptedPeer();
-  ScriptedPeer(const ScriptedPeer&) = delete;
-  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+public:
+    // Listens on 127.0.0.1 at `port` (0: any free port).
+    explicit ScriptedPeer(std::vector<PeerScript> scripts, std::uint16_t port = 0);
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-  std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return port_; }
 
-  // The bytes received on connection `index`, waiting (up to `wait`) until its script has ended.
-  std::string received(std::size_t index = 0,
-                       std::chrono::milliseconds wait = std::chrono::seconds(10));
+    // The bytes received on connection `index`, waiting (up to `wait`) until its script has ended.
+    std::string received(std::size_t index = 0, std::chrono::milliseconds wait = std::chrono::seconds(10));
 
-  // How many connections have been accepted so far.
-  std::size_t accepted() const;
+    // How many connections have been accepted so far.
+    std::size_t accepted() const;
 
-  // Waits until `count` connections have been accepted (false on time-out).
-  bool wait_accepted(std::size_t count, std::chrono::milliseconds wait = std::chrono::seconds(10));
+    // Waits until `count` connections have been accepted (false on time-out).
+    bool wait_accepted(std::size_t count, std::chrono::milliseconds wait = std::chrono::seconds(10));
 
-  // Ends every waiting step at once (hold and pause steps close their connection) and stops
-  // accepting. The destructor does the same.
-  void release();
+    // Ends every waiting step at once (hold and pause steps close their connection) and stops
+    // accepting. The destructor does the same.
+    void release();
 
- private:
-  struct Connection;
-  void accept_loop();
-  void run_script(Connection& connection, const PeerScript& script);
+private:
+    struct Connection;
+    void accept_loop();
+    void run_script(Connection& connection, const PeerScript& script);
 
-  std::vector<PeerScript> scripts_;
-  NativeSocket listener_ = invalid_native_socket;
-  std::uint16_t port_ = 0;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stopping_ = false;
-  std::vector<std::unique_ptr<Connection>> connections_;
-  std::thread acceptor_;
+    std::vector<PeerScript> scripts_;
+    NativeSocket listener_ = invalid_native_socket;
+    std::uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::thread acceptor_;
 };
 
 // A port for tests of code that reaches the daemon through daemon_port(): a free loopback port,

@@ -21,92 +21,92 @@ using test_support::ScriptedPeer;
 using test_support::TempDir;
 
 bool running_under_wine() {
-  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 TEST(WinsockKinds, RefusedConnection) {
-  std::uint16_t port = 0;
-  {
-    ScriptedPeer peer({}, 0);
-    port = peer.port();
-  }
-  auto connected = connect_loopback(port, 2500ms);
-  ASSERT_FALSE(connected);
-  EXPECT_EQ(connected.error().kind, IoErrorKind::connection_refused);
-  EXPECT_TRUE(connected.error().text.ends_with(" (os error 10061)")) << connected.error().text;
+    std::uint16_t port = 0;
+    {
+        ScriptedPeer peer({}, 0);
+        port = peer.port();
+    }
+    auto connected = connect_loopback(port, 2500ms);
+    ASSERT_FALSE(connected);
+    EXPECT_EQ(connected.error().kind, IoErrorKind::connection_refused);
+    EXPECT_TRUE(connected.error().text.ends_with(" (os error 10061)")) << connected.error().text;
 }
 
 TEST(WinsockKinds, SilentPeerTimesOut) {
-  test_support::TokenFileFixture token;
-  ScriptedPeer peer({PeerScript{}.read_request().hold(), PeerScript{}.read_request().hold()},
-                    test_support::test_daemon_port());
-  auto reply = send_request("GET", "/api/state", test_support::sample_client_token(), std::nullopt, 200ms);
-  ASSERT_FALSE(reply);
-  EXPECT_EQ(reply.error().kind, IoErrorKind::timed_out);
-  EXPECT_TRUE(reply.error().text.ends_with(" (os error 10060)")) << reply.error().text;
-  EXPECT_EQ(api_get("/api/state", 200ms).error(), "VORNA-1 did not answer in time");
+    test_support::TokenFileFixture token;
+    ScriptedPeer peer({PeerScript{}.read_request().hold(), PeerScript{}.read_request().hold()},
+                      test_support::test_daemon_port());
+    auto reply = send_request("GET", "/api/state", test_support::sample_client_token(), std::nullopt, 200ms);
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().kind, IoErrorKind::timed_out);
+    EXPECT_TRUE(reply.error().text.ends_with(" (os error 10060)")) << reply.error().text;
+    EXPECT_EQ(api_get("/api/state", 200ms).error(), "VORNA-1 did not answer in time");
 }
 
 TEST(TokenMetadata, FileAndFolder) {
-  TempDir dir;
-  const auto file = dir.write("client.token", "12345").string();
-  auto metadata = symlink_metadata(file);
-  ASSERT_TRUE(metadata) << metadata.error().text;
-  EXPECT_TRUE(metadata->is_regular_file);
-  EXPECT_EQ(metadata->size, 5u);
-  auto folder = symlink_metadata(dir.path().string());
-  ASSERT_TRUE(folder);
-  EXPECT_TRUE(folder->is_directory);
-  EXPECT_FALSE(folder->is_regular_file);
-  auto missing = symlink_metadata((dir.path() / "none").string());
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().kind, IoErrorKind::not_found);
+    TempDir dir;
+    const auto file = dir.write("client.token", "12345").string();
+    auto metadata = symlink_metadata(file);
+    ASSERT_TRUE(metadata) << metadata.error().text;
+    EXPECT_TRUE(metadata->is_regular_file);
+    EXPECT_EQ(metadata->size, 5u);
+    auto folder = symlink_metadata(dir.path().string());
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->is_directory);
+    EXPECT_FALSE(folder->is_regular_file);
+    auto missing = symlink_metadata((dir.path() / "none").string());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, IoErrorKind::not_found);
 }
 
 TEST(TokenMetadata, SymbolicLinkIsNotARegularFile) {
-  if (running_under_wine()) GTEST_SKIP() << "Wine has no symbolic links or reparse tags";
-  TempDir dir;
-  const auto target = dir.write("real.token", test_support::sample_client_token());
-  const auto link = dir.path() / "link.token";
-  if (!::CreateSymbolicLinkW(link.wstring().c_str(), target.wstring().c_str(),
-                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
-    GTEST_SKIP() << "creating symbolic links needs developer mode or a privilege here";
-  }
-  ScopedEnv env("VORNA_CLIENT_TOKEN_FILE", link.string());
-  EXPECT_EQ(load_client_token().error(), link.string() + " is not a regular file; pair again");
+    if (running_under_wine()) GTEST_SKIP() << "Wine has no symbolic links or reparse tags";
+    TempDir dir;
+    const auto target = dir.write("real.token", test_support::sample_client_token());
+    const auto link = dir.path() / "link.token";
+    if (!::CreateSymbolicLinkW(link.wstring().c_str(), target.wstring().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        GTEST_SKIP() << "creating symbolic links needs developer mode or a privilege here";
+    }
+    ScopedEnv env("VORNA_CLIENT_TOKEN_FILE", link.string());
+    EXPECT_EQ(load_client_token().error(), link.string() + " is not a regular file; pair again");
 }
 
 TEST(TokenLocation, AppDataPathWithBackslashes) {
-  TempDir dir;
-  const std::string appdata = dir.path().string();
-  ScopedEnv file("VORNA_CLIENT_TOKEN_FILE", std::nullopt);
-  ScopedEnv env("APPDATA", appdata);
-  const std::string path = appdata + "\\local.vorna.desktop\\client.token";
-  EXPECT_EQ(client_token_path(), path);
-  EXPECT_EQ(load_client_token().error(), not_paired_message(path));
+    TempDir dir;
+    const std::string appdata = dir.path().string();
+    ScopedEnv file("VORNA_CLIENT_TOKEN_FILE", std::nullopt);
+    ScopedEnv env("APPDATA", appdata);
+    const std::string path = appdata + "\\local.vorna.desktop\\client.token";
+    EXPECT_EQ(client_token_path(), path);
+    EXPECT_EQ(load_client_token().error(), not_paired_message(path));
 
-  std::filesystem::create_directories(dir.path() / "local.vorna.desktop" / "client.token");
-  EXPECT_EQ(load_client_token().error(), path + " is not a regular file; pair again");
-  std::filesystem::remove(dir.path() / "local.vorna.desktop" / "client.token");
+    std::filesystem::create_directories(dir.path() / "local.vorna.desktop" / "client.token");
+    EXPECT_EQ(load_client_token().error(), path + " is not a regular file; pair again");
+    std::filesystem::remove(dir.path() / "local.vorna.desktop" / "client.token");
 
-  dir.write("local.vorna.desktop\\client.token", "not a token");
-  EXPECT_EQ(load_client_token().error(), path + " does not hold a client token; pair again");
-  dir.write("local.vorna.desktop\\client.token", test_support::sample_client_token() + "\r\n");
-  EXPECT_EQ(load_client_token(), test_support::sample_client_token());
+    dir.write("local.vorna.desktop\\client.token", "not a token");
+    EXPECT_EQ(load_client_token().error(), path + " does not hold a client token; pair again");
+    dir.write("local.vorna.desktop\\client.token", test_support::sample_client_token() + "\r\n");
+    EXPECT_EQ(load_client_token(), test_support::sample_client_token());
 }
 
 TEST(TokenLocation, EmptyAppDataGivesARelativePath) {
-  ScopedEnv file("VORNA_CLIENT_TOKEN_FILE", "");
-  ScopedEnv env("APPDATA", "");
-  EXPECT_EQ(client_token_path(), "local.vorna.desktop\\client.token");
+    ScopedEnv file("VORNA_CLIENT_TOKEN_FILE", "");
+    ScopedEnv env("APPDATA", "");
+    EXPECT_EQ(client_token_path(), "local.vorna.desktop\\client.token");
 }
 
 TEST(WideText, Conversions) {
-  EXPECT_EQ(utf8_to_wide("C:\\Users\\\xC3\xA9"), L"C:\\Users\\\u00E9");
-  EXPECT_FALSE(utf8_to_wide("\xFF"));
-  EXPECT_EQ(wide_to_utf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
-  EXPECT_FALSE(wide_to_utf8(std::wstring(1, wchar_t(0xD800))));
+    EXPECT_EQ(utf8_to_wide("C:\\Users\\\xC3\xA9"), L"C:\\Users\\\u00E9");
+    EXPECT_FALSE(utf8_to_wide("\xFF"));
+    EXPECT_EQ(wide_to_utf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
+    EXPECT_FALSE(wide_to_utf8(std::wstring(1, wchar_t(0xD800))));
 }
 
 }  // namespace

@@ -12,22 +12,27 @@ constexpr int request_deadline_ms = 20000;
 
 HttpReply from_action(const ActionReply& action) { return json_reply(action.status, action.body); }
 
-bool is_get_path(std::string_view path) { return path == "/api/state" || path == "/api/pulse" || path == "/api/stream"; }
+bool is_get_path(std::string_view path) {
+    return path == "/api/state" || path == "/api/pulse" || path == "/api/stream";
+}
 
 bool is_post_path(std::string_view path) {
     return path == "/api/run" || path == "/api/answer" || path == "/api/ask" || path == "/api/score-coach" ||
            path.starts_with("/api/fix/");
 }
 
-} // namespace
+}  // namespace
 
 std::optional<HttpReply> token_refusal(const HttpRequest& request, const DaemonContext& context) {
     if (context.faults.on(Fault::revoked)) return error_reply(403, "client token revoked; pair again");
     std::string presented = header_value(request, "x-vorna-token").value_or("");
     switch (check_token(context.state_dir, presented)) {
-    case TokenCheck::accepted: return std::nullopt;
-    case TokenCheck::missing: return error_reply(403, "no client token; pair this app first");
-    case TokenCheck::refused: break;
+        case TokenCheck::accepted:
+            return std::nullopt;
+        case TokenCheck::missing:
+            return error_reply(403, "no client token; pair this app first");
+        case TokenCheck::refused:
+            break;
     }
     return error_reply(403, "client token not accepted; pair again");
 }
@@ -42,7 +47,9 @@ HttpReply route_api_request(const HttpRequest& request, World& world) {
         if (is_get_path(path) || is_post_path(path)) return message_reply(405, "method not allowed");
         return message_reply(404, "no such endpoint");
     }
-    if (!is_post_path(path)) return message_reply(is_get_path(path) ? 405 : 404, is_get_path(path) ? "method not allowed" : "no such endpoint");
+    if (!is_post_path(path))
+        return message_reply(is_get_path(path) ? 405 : 404,
+                             is_get_path(path) ? "method not allowed" : "no such endpoint");
 
     auto body = parse_json_object(request.body);
     if (!body) return message_reply(400, "the request body is not a JSON object");
@@ -61,7 +68,8 @@ void serve_api_connection(Socket socket, DaemonContext& context) {
     set_timeouts(socket.fd(), 10000, 10000);
     auto request = read_request(socket.fd(), request_deadline_ms);
     if (!request) {
-        if (request.error().status != 0) deliver_reply(socket, message_reply(request.error().status, request.error().message), context.faults);
+        if (request.error().status != 0)
+            deliver_reply(socket, message_reply(request.error().status, request.error().message), context.faults);
         return;
     }
     if (auto refusal = token_refusal(*request, context)) {
@@ -79,4 +87,4 @@ void serve_api_connection(Socket socket, DaemonContext& context) {
     deliver_reply(socket, route_api_request(*request, context.world), context.faults);
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -15,4 +15,4 @@ HttpReply route_api_request(const HttpRequest& request, World& world);
 // The refusal for a request whose token does not pass, or nothing when it passes.
 std::optional<HttpReply> token_refusal(const HttpRequest& request, const DaemonContext& context);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

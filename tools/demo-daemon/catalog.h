@@ -19,8 +19,8 @@ struct FindingSpec {
     std::string_view category;
     std::string_view title;
     std::string_view detail;
-    std::string_view remedy;  // what to do, appended to the detail
-    std::span<const std::string_view> wheres;     // one finding per place, up to max_repeat of them
+    std::string_view remedy;                   // what to do, appended to the detail
+    std::span<const std::string_view> wheres;  // one finding per place, up to max_repeat of them
     std::span<const std::string_view> forensics;
     int max_repeat;
 };
@@ -29,7 +29,7 @@ struct QuestionSpec {
     std::string_view prompt;  // empty: sent without a prompt member when absent_prompt
     bool absent_prompt;
     std::string_view severity;
-    std::string_view yes;     // empty: member left out
+    std::string_view yes;  // empty: member left out
     std::string_view no;
 };
 
@@ -42,7 +42,7 @@ struct FixSpec {
 
 struct AreaSpec {
     std::string_view name;
-    int offset;      // from the overall score; unscored areas ignore it
+    int offset;  // from the overall score; unscored areas ignore it
     bool scored;
 };
 
@@ -59,4 +59,4 @@ std::span<const AreaSpec> area_specs();
 // The score area a finding's category counts towards.
 std::string_view area_of_category(std::string_view category);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -24,7 +24,7 @@ HttpReply fault_list(const FaultSet& faults) {
     return json_reply(200, list);
 }
 
-} // namespace
+}  // namespace
 
 void switch_fault(DaemonContext& context, Fault fault, bool on) {
     context.faults.set(fault, on);
@@ -58,11 +58,12 @@ HttpReply route_control_request(const HttpRequest& request, DaemonContext& conte
 void serve_control_connection(Socket socket, DaemonContext& context) {
     set_timeouts(socket.fd(), 10000, 10000);
     auto request = read_request(socket.fd(), 10000);
-    HttpReply reply = request ? route_control_request(*request, context)
-                              : message_reply(request.error().status ? request.error().status : 400, request.error().message);
+    HttpReply reply =
+        request ? route_control_request(*request, context)
+                : message_reply(request.error().status ? request.error().status : 400, request.error().message);
     if (!request && request.error().status == 0) return;
     send_all(socket.fd(), reply_head(reply) + reply.body);
     finish_connection(socket);
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -17,4 +17,4 @@ HttpReply route_control_request(const HttpRequest& request, DaemonContext& conte
 // Switches one fault, including the listener side of "refuse".
 void switch_fault(DaemonContext& context, Fault fault, bool on);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -16,4 +16,4 @@ struct DaemonContext {
     Listener* api_listener = nullptr;  // for the refuse fault
 };
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

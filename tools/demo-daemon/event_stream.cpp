@@ -42,9 +42,11 @@ void hold_silently(Socket& socket) {
     while (Clock::now() < until && !peer_gone(socket.fd())) std::this_thread::sleep_for(check_every);
 }
 
-} // namespace
+}  // namespace
 
-std::string pulse_event(std::string_view pulse_json) { return "event: pulse\ndata: " + std::string(pulse_json) + "\n\n"; }
+std::string pulse_event(std::string_view pulse_json) {
+    return "event: pulse\ndata: " + std::string(pulse_json) + "\n\n";
+}
 
 void serve_event_stream(Socket& socket, DaemonContext& context, const std::string& token) {
     const FaultSet& faults = context.faults;
@@ -104,4 +106,4 @@ void serve_event_stream(Socket& socket, DaemonContext& context, const std::strin
     finish_connection(socket);
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

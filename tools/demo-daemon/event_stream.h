@@ -15,4 +15,4 @@ void serve_event_stream(Socket& socket, DaemonContext& context, const std::strin
 // One `pulse` event as it stands on the wire.
 std::string pulse_event(std::string_view pulse_json);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -4,12 +4,11 @@ namespace vorna::demo {
 namespace {
 
 constexpr std::array<std::string_view, fault_count> names = {
-    "refuse",          "slow",          "reset-mid-body", "oversized",
-    "chunked",         "bad-status-line", "bad-header-utf8", "stream-silent",
-    "stream-non200",   "error-500-json", "error-500-text", "revoked",
+    "refuse",          "slow",          "reset-mid-body", "oversized",      "chunked",        "bad-status-line",
+    "bad-header-utf8", "stream-silent", "stream-non200",  "error-500-json", "error-500-text", "revoked",
 };
 
-} // namespace
+}  // namespace
 
 std::string_view fault_name(Fault fault) { return names[static_cast<std::size_t>(fault)]; }
 
@@ -19,4 +18,4 @@ std::optional<Fault> fault_by_name(std::string_view name) {
     return std::nullopt;
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

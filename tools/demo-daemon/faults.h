@@ -41,4 +41,4 @@ private:
     std::atomic<int> slow_seconds_{5};
 };
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -20,18 +20,30 @@ HttpReply error_reply(int status, std::string_view error) {
 
 std::string_view reason_phrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 202: return "Accepted";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 413: return "Content Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Unknown";
+        case 200:
+            return "OK";
+        case 202:
+            return "Accepted";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Content Too Large";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Unknown";
     }
 }
 
@@ -45,7 +57,8 @@ std::string reply_head(int status, std::string_view content_type, std::string_vi
 }
 
 std::string reply_head(const HttpReply& reply) {
-    return reply_head(reply.status, reply.content_type, "Content-Length: " + std::to_string(reply.body.size()) + "\r\n");
+    return reply_head(reply.status, reply.content_type,
+                      "Content-Length: " + std::to_string(reply.body.size()) + "\r\n");
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

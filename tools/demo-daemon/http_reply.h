@@ -29,4 +29,4 @@ std::string reply_head(int status, std::string_view content_type, std::string_vi
 // The head of a reply whose body is announced by Content-Length.
 std::string reply_head(const HttpReply& reply);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

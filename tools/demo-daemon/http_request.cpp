@@ -101,7 +101,7 @@ std::optional<std::size_t> parse_length(std::string_view value) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 std::expected<HttpRequest, RequestError> parse_request_head(std::string_view head) {
     auto bad = [](std::string message) { return std::unexpected(RequestError{400, std::move(message)}); };
@@ -201,4 +201,4 @@ std::optional<std::string> query_param(std::string_view query, std::string_view 
     return std::nullopt;
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -38,4 +38,4 @@ std::optional<std::string> header_value(const HttpRequest& request, std::string_
 // The %-decoded value of a query parameter ('+' counts as a space).
 std::optional<std::string> query_param(std::string_view query, std::string_view name);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -11,8 +11,10 @@ int nesting_depth(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
@@ -24,7 +26,7 @@ int nesting_depth(std::string_view text) {
     return deepest;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<nlohmann::json> parse_json_object(std::string_view body) {
     if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return nlohmann::json::object();
@@ -34,4 +36,4 @@ std::optional<nlohmann::json> parse_json_object(std::string_view body) {
     return value;
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -12,4 +12,4 @@ inline constexpr int max_json_depth = 64;
 // including nesting deeper than max_json_depth.
 std::optional<nlohmann::json> parse_json_object(std::string_view body);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

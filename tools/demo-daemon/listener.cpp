@@ -12,7 +12,7 @@ namespace {
 // More connections than this at once are closed on arrival instead of getting a thread.
 constexpr int max_active_connections = 256;
 
-} // namespace
+}  // namespace
 
 Listener::Listener(std::uint16_t port) : socket_(open_loopback_listener(port)) {
     if (socket_.valid()) port_ = local_port(socket_.fd());
@@ -70,4 +70,4 @@ void Listener::run(const std::function<void(Socket)>& handler) {
     }
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

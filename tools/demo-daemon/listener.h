@@ -37,4 +37,4 @@ private:
     bool refusing_ = false;
 };
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

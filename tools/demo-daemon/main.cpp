@@ -106,7 +106,7 @@ int run_serve(const ServeOptions& options) {
     api.run([&](Socket s) { serve_api_connection(std::move(s), context); });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);

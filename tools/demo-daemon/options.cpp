@@ -45,7 +45,9 @@ std::expected<T, std::string> number_of(ArgReader& reader, std::string_view flag
     auto text = reader.value_of(flag);
     if (!text) return std::unexpected(text.error());
     auto value = parse_number<T>(*text, low, high);
-    if (!value) return std::unexpected(std::string(flag) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high));
+    if (!value)
+        return std::unexpected(std::string(flag) + " needs a number from " + std::to_string(low) + " to " +
+                               std::to_string(high));
     return *value;
 }
 
@@ -135,7 +137,7 @@ std::expected<Command, std::string> parse_serve(ArgReader& reader) {
     return options;
 }
 
-} // namespace
+}  // namespace
 
 std::expected<Command, std::string> parse_command_line(std::span<const std::string_view> args) {
     if (args.empty()) return std::unexpected("name a command: pair, revoke or serve");
@@ -146,4 +148,4 @@ std::expected<Command, std::string> parse_command_line(std::span<const std::stri
     return std::unexpected("unknown command " + std::string(args[0]));
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

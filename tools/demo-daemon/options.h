@@ -42,4 +42,4 @@ std::expected<Command, std::string> parse_command_line(std::span<const std::stri
 
 extern const char* const usage_text;
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -17,7 +17,8 @@ std::string chunk(std::string_view data) {
 }
 
 void send_chunked(int fd, const HttpReply& reply, const FaultSet& faults) {
-    std::string head = bend_head(reply_head(reply.status, reply.content_type, "Transfer-Encoding: chunked\r\n"), faults);
+    std::string head =
+        bend_head(reply_head(reply.status, reply.content_type, "Transfer-Encoding: chunked\r\n"), faults);
     std::string_view body = reply.body;
     std::string out = head;
     while (!body.empty()) {
@@ -29,13 +30,12 @@ void send_chunked(int fd, const HttpReply& reply, const FaultSet& faults) {
     send_all(fd, out);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<HttpReply> error_fault_reply(const FaultSet& faults) {
     if (faults.on(Fault::error_500_json))
         return json_reply(500, nlohmann::json{{"error", "internal error"}, {"message", "internal error (demo fault)"}});
-    if (faults.on(Fault::error_500_text))
-        return HttpReply{500, "text/plain; charset=utf-8", "Internal Server Error\n"};
+    if (faults.on(Fault::error_500_text)) return HttpReply{500, "text/plain; charset=utf-8", "Internal Server Error\n"};
     return std::nullopt;
 }
 
@@ -88,4 +88,4 @@ void deliver_reply(Socket& socket, const HttpReply& reply, const FaultSet& fault
     finish_connection(socket);
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -21,4 +21,4 @@ std::string bend_head(std::string head, const FaultSet& faults);
 // Writes the reply and closes the connection.
 void deliver_reply(Socket& socket, const HttpReply& reply, const FaultSet& faults);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -104,4 +104,4 @@ void finish_connection(Socket& socket) {
     socket.reset();
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -46,4 +46,4 @@ void abort_connection(Socket& socket);
 // Ends the sending side and closes after a short drain, so the peer reads the whole reply.
 void finish_connection(Socket& socket);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

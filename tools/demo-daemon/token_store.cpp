@@ -115,7 +115,7 @@ bool write_all(int fd, std::string_view text) {
 
 std::string system_text(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-} // namespace
+}  // namespace
 
 bool valid_token_form(std::string_view token) {
     constexpr std::size_t prefix_length = token_prefix.size();
@@ -190,4 +190,4 @@ TokenCheck check_token(const std::filesystem::path& state_dir, std::string_view 
     return accepted ? TokenCheck::accepted : TokenCheck::refused;
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

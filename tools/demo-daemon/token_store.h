@@ -23,4 +23,4 @@ enum class TokenCheck { accepted, missing, refused };
 // Checks a presented token against the state folder, read anew so pairing and revoking act at once.
 TokenCheck check_token(const std::filesystem::path& state_dir, std::string_view presented);
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -20,7 +20,8 @@ constexpr std::string_view blind_error =
     "stopped reporting: no data for 3 scheduled runs\nthe collector process does not answer VORNA";
 
 std::int64_t unix_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string grade_of(int score) {
@@ -74,7 +75,8 @@ std::string iso_time(std::int64_t unix_seconds) {
 
 // The record-keeping lines every finding carries after its own evidence.
 std::vector<std::string> evidence_lines(const FindingRecord& f) {
-    std::string machine = f.spec->host == "wsl" ? "WSL (Debian 12) on DESKTOP-7Q2M4LK" : "DESKTOP-7Q2M4LK (Windows 11 23H2)";
+    std::string machine =
+        f.spec->host == "wsl" ? "WSL (Debian 12) on DESKTOP-7Q2M4LK" : "DESKTOP-7Q2M4LK (Windows 11 23H2)";
     return {
         "first seen by the " + std::string(f.spec->job) + " collector on " + machine + " at " + iso_time(f.first_seen),
         "seen " + std::to_string(f.times_seen) + " times since then; VORNA compares each run with the last one",
@@ -85,7 +87,7 @@ std::vector<std::string> evidence_lines(const FindingRecord& f) {
 
 ActionReply refuse(int status, std::string message) { return {status, json{{"message", std::move(message)}}}; }
 
-} // namespace
+}  // namespace
 
 World::World(const WorldOptions& options) : options_(options) {
     std::mt19937_64 rng(options_.seed);
@@ -198,7 +200,8 @@ json World::security_json() const {
     int reporting = 0;
     for (const auto& c : collectors_)
         if (c.ts != 0 && c.error.empty() && !c.stale) ++reporting;
-    double coverage = static_cast<double>(std::lround(1000.0 * reporting / static_cast<double>(collectors_.size()))) / 10.0;
+    double coverage =
+        static_cast<double>(std::lround(1000.0 * reporting / static_cast<double>(collectors_.size()))) / 10.0;
     bool running = std::any_of(collectors_.begin(), collectors_.end(), [](const auto& c) { return c.running; });
 
     json history = json::array();
@@ -223,7 +226,9 @@ json World::security_json() const {
     for (const auto* f : open) {
         if (std::find(titles.begin(), titles.end(), f->spec->title) != titles.end()) continue;
         titles.push_back(f->spec->title);
-        steps.push_back({{"severity", f->spec->severity}, {"title", f->spec->title}, {"area", area_of_category(f->spec->category)}});
+        steps.push_back({{"severity", f->spec->severity},
+                         {"title", f->spec->title},
+                         {"area", area_of_category(f->spec->category)}});
         if (steps.size() == 4) break;
     }
 
@@ -271,8 +276,11 @@ json World::build_state() const {
                         {"stale", c.stale},
                         {"interval", c.spec->interval}});
     }
-    return json{{"security", security_json()}, {"findings", std::move(findings)}, {"questions", std::move(questions)},
-                {"fix", std::move(fixes)},      {"jobs", std::move(jobs)}};
+    return json{{"security", security_json()},
+                {"findings", std::move(findings)},
+                {"questions", std::move(questions)},
+                {"fix", std::move(fixes)},
+                {"jobs", std::move(jobs)}};
 }
 
 json World::build_pulse() const {
@@ -280,13 +288,14 @@ json World::build_pulse() const {
     for (const auto& f : findings_) {
         if (!is_urgent(f)) continue;
         if (urgent.size() == max_urgent) break;
-        urgent.push_back({{"id", f.id}, {"severity", f.spec->severity}, {"title", f.spec->title}, {"acknowledged", f.acknowledged}});
+        urgent.push_back(
+            {{"id", f.id}, {"severity", f.spec->severity}, {"title", f.spec->title}, {"acknowledged", f.acknowledged}});
     }
     json blind = json::array();
     for (const auto& c : collectors_)
         if (!c.error.empty() || c.stale) blind.push_back({{"job", c.spec->name}, {"label", c.spec->label}});
-    return json{{"ok", true},           {"score", score_},  {"grade", grade_of(score_)},
-                {"healthy", true},      {"urgent", urgent}, {"blind", blind}};
+    return json{{"ok", true},      {"score", score_},  {"grade", grade_of(score_)},
+                {"healthy", true}, {"urgent", urgent}, {"blind", blind}};
 }
 
 std::string World::state_text() {
@@ -311,8 +320,8 @@ ActionReply World::run_collector(std::string_view job) {
     if (!c) return refuse(404, "unknown collector: " + std::string(job));
     if (c->running) return refuse(409, std::string(c->spec->label) + " is already running");
     c->running = true;
-    pending_.push_back({Clock::now() + std::chrono::milliseconds(options_.run_ms), PendingChange::Kind::finish_run,
-                        std::string(job)});
+    pending_.push_back(
+        {Clock::now() + std::chrono::milliseconds(options_.run_ms), PendingChange::Kind::finish_run, std::string(job)});
     changed();
     return {202, json{{"job", job}, {"message", std::string(c->spec->label) + " started"}}};
 }
@@ -337,8 +346,8 @@ std::string World::summary_text() const {
     }
     return "I see " + std::to_string(findings_.size()) + " findings (" + std::to_string(counts[0]) + " critical, " +
            std::to_string(counts[1]) + " high, " + std::to_string(counts[2]) + " medium, " + std::to_string(counts[3]) +
-           " low) from " + std::to_string(collectors_.size()) + " collectors, and " + std::to_string(questions_.size()) +
-           " questions wait for your answer.";
+           " low) from " + std::to_string(collectors_.size()) + " collectors, and " +
+           std::to_string(questions_.size()) + " questions wait for your answer.";
 }
 
 ActionReply World::ask(const json& body) {
@@ -351,10 +360,13 @@ ActionReply World::ask(const json& body) {
     std::string source = "VORNA live state";
 
     for (const auto& c : collectors_) {
-        if (q.find(c.spec->name) == std::string::npos && q.find(lower_ascii(c.spec->label)) == std::string::npos) continue;
-        std::size_t count = std::count_if(findings_.begin(), findings_.end(), [&](const auto& f) { return f.spec->job == c.spec->name; });
+        if (q.find(c.spec->name) == std::string::npos && q.find(lower_ascii(c.spec->label)) == std::string::npos)
+            continue;
+        std::size_t count = std::count_if(findings_.begin(), findings_.end(),
+                                          [&](const auto& f) { return f.spec->job == c.spec->name; });
         answer = std::string(c.spec->label) + " (" + std::string(c.spec->name) + ") ";
-        answer += c.ts == 0 ? "has never run." : "last ran " + age_words(std::max<std::int64_t>(0, unix_now() - c.ts)) + ".";
+        answer +=
+            c.ts == 0 ? "has never run." : "last ran " + age_words(std::max<std::int64_t>(0, unix_now() - c.ts)) + ".";
         if (c.running) answer += "\nA run is under way right now.";
         if (!c.error.empty()) answer += "\nIts last run failed:\n" + c.error;
         if (c.stale) answer += "\nIt is late: VORNA expected a report by now.";
@@ -364,8 +376,9 @@ ActionReply World::ask(const json& body) {
     }
     if (answer.empty() && q.find("score") != std::string::npos) {
         answer = "Your score is " + std::to_string(score_) + " (" + grade_of(score_) + ").\n";
-        answer += "It is held back most by open findings in the areas with the lowest verified scores; "
-                  "the score coach lists the steps that raise it the most.";
+        answer +=
+            "It is held back most by open findings in the areas with the lowest verified scores; "
+            "the score coach lists the steps that raise it the most.";
         source = "VORNA score model";
     }
     if (answer.empty() && q.find("critical") != std::string::npos) {
@@ -405,19 +418,23 @@ ActionReply World::decide_fix(std::string_view decision, const json& body) {
     std::string title(it->spec->title);
     std::string message;
     if (decision == "approve") {
-        if (it->status != "proposed") return refuse(409, "only a proposed fix can be approved; this one is " + it->status);
+        if (it->status != "proposed")
+            return refuse(409, "only a proposed fix can be approved; this one is " + it->status);
         it->status = "approved";
-        pending_.push_back({Clock::now() + std::chrono::milliseconds(options_.run_ms), PendingChange::Kind::finish_apply, *id});
+        pending_.push_back(
+            {Clock::now() + std::chrono::milliseconds(options_.run_ms), PendingChange::Kind::finish_apply, *id});
         message = "Approved: " + title + ". VORNA applies it in a moment.";
     } else if (decision == "reject") {
         fixes_.erase(it);
         message = "Rejected: " + title + ".";
         if (reason && !reason->empty()) message += " Your reason was noted.";
     } else if (decision == "retry") {
-        if (it->status != "draft_failed") return refuse(409, "only a fix whose draft failed can be retried; this one is " + it->status);
+        if (it->status != "draft_failed")
+            return refuse(409, "only a fix whose draft failed can be retried; this one is " + it->status);
         it->status = "drafting";
         it->generation_failed = false;
-        pending_.push_back({Clock::now() + std::chrono::milliseconds(options_.run_ms), PendingChange::Kind::finish_draft, *id});
+        pending_.push_back(
+            {Clock::now() + std::chrono::milliseconds(options_.run_ms), PendingChange::Kind::finish_draft, *id});
         message = "Drafting again: " + title + ".";
     } else {
         return refuse(404, "unknown fix decision");
@@ -511,4 +528,4 @@ void World::step(std::string_view name) {
     }
 }
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -18,8 +18,8 @@ inline constexpr int findings_per_scale = 40;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
-    int scale = 1;       // multiplies the findings (findings_per_scale each)
-    int run_ms = 3000;   // how long a collector run or a fix draft takes
+    int scale = 1;      // multiplies the findings (findings_per_scale each)
+    int run_ms = 3000;  // how long a collector run or a fix draft takes
 };
 
 // The answer to one client action: a status and a JSON body.
@@ -66,7 +66,8 @@ struct PendingChange {
 };
 
 // Names of the evolution steps (also accepted by trigger), in the order "next" walks them.
-inline constexpr std::string_view evolution_cycle[] = {"critical", "blind", "recover", "score-drop", "score-rise", "clear"};
+inline constexpr std::string_view evolution_cycle[] = {"critical",   "blind",      "recover",
+                                                       "score-drop", "score-rise", "clear"};
 
 class World {
 public:
@@ -127,4 +128,4 @@ private:
     std::size_t replacement_count_ = 0;
 };
 
-} // namespace vorna::demo
+}  // namespace vorna::demo

@@ -56,7 +56,8 @@ std::atomic<RunFailureReport> run_failure_report{nullptr};
 // returns) become the caller's report of a failure to build or run the application.
 void quiet_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) return;
-    if (RunFailureReport report = run_failure_report.load()) report(FrameworkError{message.simplified().toStdString()});  // one line of Qt's several
+    if (RunFailureReport report = run_failure_report.load())
+        report(FrameworkError{message.simplified().toStdString()});  // one line of Qt's several
     const QByteArray text = message.toLocal8Bit();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     std::fputc('\n', stderr);
@@ -72,8 +73,9 @@ QtApp::QtApp(AppBuilder builder, AppConfig config, QWebEngineProfile* profile)
         return config_.check_invoke(label, url, command);
     };
     bridge_host_.handle = [this](std::string command, nlohmann::json payload, InvokeAnswer answer) {
-        return builder_.invoke_handler ? builder_.invoke_handler(std::move(command), std::move(payload), std::move(answer))
-                                       : false;
+        return builder_.invoke_handler
+                   ? builder_.invoke_handler(std::move(command), std::move(payload), std::move(answer))
+                   : false;
     };
 }
 
@@ -114,7 +116,7 @@ FrameworkStatus QtApp::show_notification(std::string_view title, std::string_vie
 }
 
 std::expected<std::shared_ptr<MenuItem>, FrameworkError> QtApp::create_menu_item(std::string id, std::string text,
-                                                                                bool enabled) {
+                                                                                 bool enabled) {
     auto* action = new QAction(to_q(text), qApp);
     action->setEnabled(enabled);
     action->setIconVisibleInMenu(false);
@@ -216,7 +218,8 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
 
     std::unique_ptr<SingleInstanceGuard> guard;
     if (builder.single_instance) {
-        auto [outcome, held] = SingleInstanceGuard::acquire(config.identifier, this_launch(argc, argv), handover_timeout);
+        auto [outcome, held] =
+            SingleInstanceGuard::acquire(config.identifier, this_launch(argc, argv), handover_timeout);
         if (outcome == SingleInstanceGuard::Outcome::HandedOver) return 0;
         guard = std::move(held);
     }
@@ -239,7 +242,8 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
             if (!serve) return std::nullopt;
             auto content = serve(path);
             if (!content) return std::nullopt;
-            return ServedAsset{QByteArray::fromStdString(content->mime_type), QByteArray::fromStdString(content->bytes)};
+            return ServedAsset{QByteArray::fromStdString(content->mime_type),
+                               QByteArray::fromStdString(content->bytes)};
         },
         profile);
     profile->installUrlSchemeHandler(content_scheme, handler);

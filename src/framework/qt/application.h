@@ -36,7 +36,7 @@ public:
 
     std::string identifier() const override { return config_.identifier; }
     std::expected<std::shared_ptr<MenuItem>, FrameworkError> create_menu_item(std::string id, std::string text,
-                                                                             bool enabled) override;
+                                                                              bool enabled) override;
     std::expected<std::shared_ptr<MenuItem>, FrameworkError> create_separator() override;
     std::expected<std::shared_ptr<Menu>, FrameworkError> create_menu(
         const std::vector<std::shared_ptr<MenuItem>>& entries) override;

@@ -21,8 +21,8 @@ std::string json_string(std::string_view text) {
 bool valid_event_name(const std::string& name) {
     if (name.empty()) return false;
     for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '/' || c == ':' || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+                  c == ':' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -76,8 +76,9 @@ void Bridge::invoke(int call, const QString& command_text, const QString& args_t
 void Bridge::listen(int call, const nlohmann::json& args) {
     auto event = args.find("event");
     if (event == args.end() || !event->is_string() || !valid_event_name(event->get<std::string>())) {
-        answer(call, false, json_string("invalid arguments for command " + std::string(event_listen_command) +
-                                   ": event must be a valid event name"));
+        answer(call, false,
+               json_string("invalid arguments for command " + std::string(event_listen_command) +
+                           ": event must be a valid event name"));
         return;
     }
     const int id = next_listener_++;
@@ -89,7 +90,9 @@ void Bridge::unlisten(int call, const nlohmann::json& args) {
     auto event = args.find("event");
     auto id = args.find("id");
     if (event == args.end() || !event->is_string() || id == args.end() || !id->is_number_integer()) {
-        answer(call, false, json_string("invalid arguments for command " + std::string(event_unlisten_command) + ": expected event and id"));
+        answer(call, false,
+               json_string("invalid arguments for command " + std::string(event_unlisten_command) +
+                           ": expected event and id"));
         return;
     }
     auto found = listeners_.find(id->get<int>());
@@ -172,8 +175,8 @@ QString bridge_user_script() {
 )JS";
     const QString commands = QStringLiteral("var LISTEN_COMMAND = '%1', UNLISTEN_COMMAND = '%2';\n")
                                  .arg(to_q(event_listen_command), to_q(event_unlisten_command));
-    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + commands + QString::fromUtf8(bootstrap_script) +
-           QStringLiteral("\n})();\n");
+    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + commands +
+           QString::fromUtf8(bootstrap_script) + QStringLiteral("\n})();\n");
 }
 
 }  // namespace vorna::qt

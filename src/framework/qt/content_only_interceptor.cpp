@@ -14,7 +14,8 @@ void ContentOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QString scheme = url.scheme();
     if (scheme == QLatin1String(content_scheme) && url.host() == QLatin1String(content_host)) return;
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return;
-    if (remote_debugging_ && (scheme == QLatin1String("devtools") || scheme == QLatin1String("chrome-devtools"))) return;
+    if (remote_debugging_ && (scheme == QLatin1String("devtools") || scheme == QLatin1String("chrome-devtools")))
+        return;
     info.block(true);
 }
 

@@ -5,7 +5,6 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-
 namespace vorna::qt {
 void register_content_scheme() {
     QWebEngineUrlScheme scheme(content_scheme);
@@ -16,7 +15,7 @@ void register_content_scheme() {
 }
 
 SchemeHandler::SchemeHandler(ContentSource source, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), source_(std::move(source)) {}
+    : QWebEngineUrlSchemeHandler(parent), source_(std::move(source)) {}
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();

@@ -25,11 +25,11 @@ void register_content_scheme();
 // Serves GET requests for app://localhost/PATH from the content source.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
- public:
+public:
     SchemeHandler(ContentSource source, QObject* parent);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
- private:
+private:
     ContentSource source_;
 };
 

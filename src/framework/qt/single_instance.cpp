@@ -76,7 +76,8 @@ std::pair<SingleInstanceGuard::Outcome, std::unique_ptr<SingleInstanceGuard>> Si
     const QByteArray framed = frame(encode_handover(launch.cwd, launch.args));
     while (true) {
         if (lock->tryLock(0)) {
-            return {Outcome::First, std::unique_ptr<SingleInstanceGuard>(new SingleInstanceGuard(socket_path, std::move(lock)))};
+            return {Outcome::First,
+                    std::unique_ptr<SingleInstanceGuard>(new SingleInstanceGuard(socket_path, std::move(lock)))};
         }
         if (QFileInfo::exists(socket_path) && hand_over(socket_path, framed, deadline)) {
             return {Outcome::HandedOver, nullptr};

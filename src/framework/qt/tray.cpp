@@ -30,10 +30,14 @@ bool is_xembed_tray_window(const QObject* object) {
 
 std::optional<MouseButton> button_of(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return MouseButton::Left;
-        case Qt::RightButton: return MouseButton::Right;
-        case Qt::MiddleButton: return MouseButton::Middle;
-        default: return std::nullopt;
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        case Qt::MiddleButton:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -183,10 +187,17 @@ bool QtTrayIcon::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         }
-        case QEvent::Enter: deliver({TrayEventKind::Enter, MouseButton::Left, MouseButtonState::Up}); break;
-        case QEvent::Leave: deliver({TrayEventKind::Leave, MouseButton::Left, MouseButtonState::Up}); break;
-        case QEvent::MouseMove: deliver({TrayEventKind::Move, MouseButton::Left, MouseButtonState::Up}); break;
-        default: break;
+        case QEvent::Enter:
+            deliver({TrayEventKind::Enter, MouseButton::Left, MouseButtonState::Up});
+            break;
+        case QEvent::Leave:
+            deliver({TrayEventKind::Leave, MouseButton::Left, MouseButtonState::Up});
+            break;
+        case QEvent::MouseMove:
+            deliver({TrayEventKind::Move, MouseButton::Left, MouseButtonState::Up});
+            break;
+        default:
+            break;
     }
     return false;
 }

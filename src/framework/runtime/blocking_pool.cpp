@@ -52,8 +52,8 @@ void run_pool_thread(std::shared_ptr<BlockingPool::State> state, std::shared_ptr
             if (state->stopping) break;
             ++state->idle;
             const auto deadline = std::chrono::steady_clock::now() + state->options.keep_alive;
-            const bool woken = state->work.wait_until(
-                lock, deadline, [&] { return state->stopping || !state->queue.empty(); });
+            const bool woken =
+                state->work.wait_until(lock, deadline, [&] { return state->stopping || !state->queue.empty(); });
             --state->idle;
             if (!woken) break;  // idle for the whole keep-alive
             continue;
@@ -100,8 +100,7 @@ void BlockingPool::submit(BlockingJob job) {
         lock.lock();
         if (--state_->threads == 0) state_->all_ended.notify_all();
         lock.unlock();
-        first->cancel(TaskFailure{std::string("no thread could be started for the blocking task: ") +
-                                  error.what()});
+        first->cancel(TaskFailure{std::string("no thread could be started for the blocking task: ") + error.what()});
     }
 }
 

@@ -9,8 +9,7 @@
 
 namespace vorna::runtime {
 
-WorkerPool::WorkerPool(std::size_t threads, std::string thread_name)
-    : thread_name_(std::move(thread_name)) {
+WorkerPool::WorkerPool(std::size_t threads, std::string thread_name) : thread_name_(std::move(thread_name)) {
     if (threads == 0) threads = 1;
     threads_.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) {

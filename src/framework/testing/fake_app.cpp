@@ -71,8 +71,7 @@ FrameworkStatus FakeMenuItem::set_text(std::string_view text) {
 
 FakeApp::FakeApp() : log_(std::make_shared<FakeLog>()) {}
 
-FrameworkStatus FakeApp::emit_event(std::string_view label, std::string_view event,
-                                    const nlohmann::json& payload) {
+FrameworkStatus FakeApp::emit_event(std::string_view label, std::string_view event, const nlohmann::json& payload) {
     FakeCall call;
     call.kind = FakeCall::Kind::emit_event;
     call.label = label;

@@ -18,11 +18,11 @@ struct FakeCall {
     enum class Kind { emit_event, show_notification, set_tooltip, set_icon, set_text };
 
     Kind kind = Kind::emit_event;
-    std::string label;     // emit_event: the window label
-    std::string name;      // emit_event: the event name
-    nlohmann::json payload;  // emit_event: the payload
-    std::string text;      // show_notification: the title; set_tooltip / set_text: the text
-    std::string body;      // show_notification: the body
+    std::string label;               // emit_event: the window label
+    std::string name;                // emit_event: the event name
+    nlohmann::json payload;          // emit_event: the payload
+    std::string text;                // show_notification: the title; set_tooltip / set_text: the text
+    std::string body;                // show_notification: the body
     std::vector<std::uint8_t> rgba;  // set_icon: the pixels
     std::uint32_t width = 0;         // set_icon
     std::uint32_t height = 0;        // set_icon
@@ -78,8 +78,7 @@ class FakeApp final : public AppHandle {
 public:
     FakeApp();
 
-    FrameworkStatus emit_event(std::string_view label, std::string_view event,
-                               const nlohmann::json& payload) override;
+    FrameworkStatus emit_event(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
     FrameworkStatus show_notification(std::string_view title, std::string_view body) override;
     ManagedState& managed_state() override { return state_; }
 

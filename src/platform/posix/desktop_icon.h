@@ -12,8 +12,8 @@ inline constexpr char desktop_icon_name[] = "VORNA-1";
 
 // One square size of the icon and its PNG bytes.
 struct DesktopIconPng {
-  int size = 0;
-  std::span<const unsigned char> bytes;
+    int size = 0;
+    std::span<const unsigned char> bytes;
 };
 
 // The sizes built into the program (generated from icons/*.png).

@@ -20,26 +20,26 @@ using SecondLaunchHandler = std::function<void(SecondLaunch)>;
 // Held by the running instance; releases its mutex and window when destroyed, on the thread that
 // claimed it. That thread must dispatch window messages for handovers to arrive.
 class SingleInstanceGuard {
- public:
-  SingleInstanceGuard(HANDLE mutex, std::wstring window_class, std::unique_ptr<SecondLaunchHandler> handler);
-  SingleInstanceGuard(const SingleInstanceGuard&) = delete;
-  SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
-  ~SingleInstanceGuard();
+public:
+    SingleInstanceGuard(HANDLE mutex, std::wstring window_class, std::unique_ptr<SecondLaunchHandler> handler);
+    SingleInstanceGuard(const SingleInstanceGuard&) = delete;
+    SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
+    ~SingleInstanceGuard();
 
-  void set_window(HWND window) { window_ = window; }
-  HWND window() const { return window_; }
-  SecondLaunchHandler* handler() const { return handler_.get(); }
+    void set_window(HWND window) { window_ = window; }
+    HWND window() const { return window_; }
+    SecondLaunchHandler* handler() const { return handler_.get(); }
 
- private:
-  HANDLE mutex_;
-  HWND window_ = nullptr;
-  std::wstring window_class_;
-  std::unique_ptr<SecondLaunchHandler> handler_;
+private:
+    HANDLE mutex_;
+    HWND window_ = nullptr;
+    std::wstring window_class_;
+    std::unique_ptr<SecondLaunchHandler> handler_;
 };
 
 struct SingleInstanceClaim {
-  bool handed_over = false;                    // a running instance took this launch: exit 0
-  std::unique_ptr<SingleInstanceGuard> guard;  // otherwise: this launch is an instance
+    bool handed_over = false;                    // a running instance took this launch: exit 0
+    std::unique_ptr<SingleInstanceGuard> guard;  // otherwise: this launch is an instance
 };
 
 // Names derived from the program identifier.

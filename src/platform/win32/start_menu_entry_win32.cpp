@@ -5,7 +5,7 @@
 namespace vorna {
 
 std::expected<void, std::string> write_start_menu_entry(const std::string& identifier) {
-  return write_start_menu_shortcut(identifier);
+    return write_start_menu_shortcut(identifier);
 }
 
 }  // namespace vorna

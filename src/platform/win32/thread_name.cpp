@@ -10,8 +10,8 @@ void set_current_thread_name(const std::string& name) {
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr) return;
-    auto set_description = reinterpret_cast<SetDescription>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")));
+    auto set_description =
+        reinterpret_cast<SetDescription>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")));
     if (set_description == nullptr) return;
     std::wstring wide(name.begin(), name.end());  // thread names are ASCII
     set_description(GetCurrentThread(), wide.c_str());

@@ -23,8 +23,8 @@ TEST(CommandArgs, DecodesStringsUnchangedAndIgnoresOtherMembers) {
 }
 
 TEST(CommandArgs, ReasonAbsentOrNullIsNotGiven) {
-    for (const char* payload : {R"({"id":"fx-0","decision":"approve"})",
-                                R"({"id":"fx-0","decision":"approve","reason":null})"}) {
+    for (const char* payload :
+         {R"({"id":"fx-0","decision":"approve"})", R"({"id":"fx-0","decision":"approve","reason":null})"}) {
         auto fix = decode_decide_fix_args(payload);
         ASSERT_TRUE(fix.has_value()) << payload;
         EXPECT_FALSE(fix->reason.has_value()) << payload;
@@ -42,11 +42,11 @@ TEST(CommandArgs, FirstFailingArgumentIsNamedWithTheCommand) {
     };
     auto error_of = [](auto decoded) { return decoded.has_value() ? std::string("<decoded>") : decoded.error(); };
     const Case cases[] = {
-        {error_of(decode_run_collector_args(R"({"job":7})")), "invalid args `job` for command `run_collector`: ",
-         "number"},
+        {error_of(decode_run_collector_args(R"({"job":7})")),
+         "invalid args `job` for command `run_collector`: ", "number"},
         {error_of(decode_run_collector_args("{}")), "invalid args `job` for command `run_collector`: ", "missing"},
-        {error_of(decode_run_collector_args(R"({"job":null})")), "invalid args `job` for command `run_collector`: ",
-         "null"},
+        {error_of(decode_run_collector_args(R"({"job":null})")),
+         "invalid args `job` for command `run_collector`: ", "null"},
         {error_of(decode_run_collector_args("[]")), "invalid args `job` for command `run_collector`: ", "array"},
         {error_of(decode_run_collector_args("{")), "invalid args `job` for command `run_collector`: ", "parse"},
         // id is decoded first, so a bad choice is not reported while id is missing
@@ -54,8 +54,8 @@ TEST(CommandArgs, FirstFailingArgumentIsNamedWithTheCommand) {
          "invalid args `id` for command `answer_question`: ", "missing"},
         {error_of(decode_answer_question_args(R"({"id":"q","choice":true})")),
          "invalid args `choice` for command `answer_question`: ", "boolean"},
-        {error_of(decode_ask_args(R"({"question":{}})")), "invalid args `question` for command `ask_vorna`: ",
-         "object"},
+        {error_of(decode_ask_args(R"({"question":{}})")),
+         "invalid args `question` for command `ask_vorna`: ", "object"},
         {error_of(decode_decide_fix_args(R"({"id":"x","decision":"y","reason":5})")),
          "invalid args `reason` for command `decide_fix`: ", "number"},
         {error_of(decode_decide_fix_args(R"({"decision":"approve"})")),

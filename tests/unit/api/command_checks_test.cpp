@@ -48,28 +48,21 @@ TEST(CommandChecks, AnswerIdAndChoice) {
     };
     for (const auto& c : ids) EXPECT_EQ(valid_answer_id(c.text), c.valid) << '"' << c.text << '"';
 
-    const RuleCase choices[] = {{"yes", true}, {"no", true}, {"Yes", false}, {"yes ", false},
+    const RuleCase choices[] = {{"yes", true},  {"no", true}, {"Yes", false}, {"yes ", false},
                                 {" no", false}, {"", false},  {"NO", false}};
     for (const auto& c : choices) EXPECT_EQ(valid_answer_choice(c.text), c.valid) << '"' << c.text << '"';
 }
 
 TEST(CommandChecks, FixIdAndDecision) {
     const RuleCase ids[] = {
-        {"fx-0123abcd", true},
-        {"fx-deadbeef", true},
-        {"fx-0123abcD", false},
-        {"FX-0123abcd", false},
-        {"fx-0123abc", false},
-        {"fx-0123abcde", false},
-        {"fx_0123abcd", false},
-        {"fx-0123abcg", false},
-        {"", false},
+        {"fx-0123abcd", true},  {"fx-deadbeef", true},  {"fx-0123abcD", false},
+        {"FX-0123abcd", false}, {"fx-0123abc", false},  {"fx-0123abcde", false},
+        {"fx_0123abcd", false}, {"fx-0123abcg", false}, {"", false},
     };
     for (const auto& c : ids) EXPECT_EQ(valid_fix_id(c.text), c.valid) << '"' << c.text << '"';
 
-    const RuleCase decisions[] = {{"approve", true}, {"reject", true},  {"retry", true},
-                                  {"Approve", false}, {"REJECT", false}, {"retry ", false},
-                                  {"", false},        {"defer", false}};
+    const RuleCase decisions[] = {{"approve", true}, {"reject", true},  {"retry", true}, {"Approve", false},
+                                  {"REJECT", false}, {"retry ", false}, {"", false},     {"defer", false}};
     for (const auto& c : decisions) EXPECT_EQ(valid_fix_decision(c.text), c.valid) << '"' << c.text << '"';
 }
 
@@ -85,8 +78,14 @@ TEST(CommandChecks, QuestionIsTrimmedOfUnicodeWhiteSpaceAndCut) {
         {nbsp + ideographic + nel + line_sep, ""},
         {"\n  why is my score low?\r\n", "why is my score low?"},
         {nbsp + "a  b" + ideographic, "a  b"},
-        {"\xef\xbb\xbf" "a", "\xef\xbb\xbf" "a"},  // U+FEFF is not white space
-        {"\xe2\x80\x8b" "a", "\xe2\x80\x8b" "a"},  // nor is U+200B
+        {"\xef\xbb\xbf"
+         "a",
+         "\xef\xbb\xbf"
+         "a"},  // U+FEFF is not white space
+        {"\xe2\x80\x8b"
+         "a",
+         "\xe2\x80\x8b"
+         "a"},  // nor is U+200B
         {repeated("q", 5000), repeated("q", 4000)},
         {"  " + repeated("q", 4000) + "  ", repeated("q", 4000)},
         {repeated("\xc3\xa4", 4000), repeated("\xc3\xa4", 4000)},

@@ -12,7 +12,7 @@ TEST(CommandTable, HoldsTheSevenCommandsOnceEach) {
     std::set<std::string_view> names;
     for (const auto& row : command_table) names.insert(row.name);
     EXPECT_EQ(names, (std::set<std::string_view>{"daemon_state", "daemon_status", "run_collector", "answer_question",
-                                                  "ask_vorna", "score_coach", "decide_fix"}));
+                                                 "ask_vorna", "score_coach", "decide_fix"}));
 }
 
 TEST(CommandTable, ReadTimeOutsAreThirtySecondsButForTheStateAndQuestions) {

@@ -9,7 +9,9 @@
 namespace vorna {
 namespace {
 
-BufferedReader reader_of(std::string bytes) { return BufferedReader(std::make_unique<MemoryByteReader>(std::move(bytes))); }
+BufferedReader reader_of(std::string bytes) {
+    return BufferedReader(std::make_unique<MemoryByteReader>(std::move(bytes)));
+}
 
 std::string rest_of(BufferedReader& reader) {
     std::string rest;
@@ -42,8 +44,9 @@ TEST(ReadStreamStatus, GivesTheStatusAndLeavesTheReaderAtTheBody) {
              Case{"HTTP/1.1 404 Not Found\r\n\r\n{}", 404, "{}"},
              Case{"HTTP/1.0\t503\r\n   \r\nbody", 503, "body"},
              Case{"HTTP/1.1 200 OK\nA: b\n\nbody", 200, "body"},
-             Case{"HTTP/1.1 200 OK\r\n" + many_headers + "no colon here\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello",
-                  200, "5\r\nhello"},
+             Case{
+                 "HTTP/1.1 200 OK\r\n" + many_headers + "no colon here\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello",
+                 200, "5\r\nhello"},
              Case{"HTTP/1.1 200 OK\r\nA: b\r\n", 200, ""},
              Case{"HTTP/1.1 65535 X\r\n\r\n", 65535, ""},
          }) {

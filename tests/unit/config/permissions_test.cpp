@@ -8,28 +8,28 @@ namespace vorna {
 namespace {
 
 struct InvokeCase {
-  const char* name;
-  std::string_view label;
-  std::string_view url;
-  std::string_view command;
-  bool allowed;
+    const char* name;
+    std::string_view label;
+    std::string_view url;
+    std::string_view command;
+    bool allowed;
 };
 
 class CheckInvokeTest : public ::testing::TestWithParam<InvokeCase> {
- protected:
-  static const AppContext& context() {
-    static const AppContext built = build_app_context();
-    return built;
-  }
+protected:
+    static const AppContext& context() {
+        static const AppContext built = build_app_context();
+        return built;
+    }
 };
 
 TEST_P(CheckInvokeTest, GrantsOnlyTheMainWindowsOwnContent) {
-  const auto& c = GetParam();
-  auto result = context().check_invoke({c.label, c.url}, c.command);
-  EXPECT_EQ(result.has_value(), c.allowed) << (result ? "" : result.error());
-  if (!result) {
-    EXPECT_NE(result.error().find(std::string{c.command}), std::string::npos) << result.error();
-  }
+    const auto& c = GetParam();
+    auto result = context().check_invoke({c.label, c.url}, c.command);
+    EXPECT_EQ(result.has_value(), c.allowed) << (result ? "" : result.error());
+    if (!result) {
+        EXPECT_NE(result.error().find(std::string{c.command}), std::string::npos) << result.error();
+    }
 }
 
 constexpr std::string_view page_url = "app://localhost/index.html";
@@ -78,44 +78,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string{info.param.name}; });
 
 TEST(CheckInvokeDenyTest, ADeniedCommandIsRefusedEvenWhenAnotherGrantAllowsIt) {
-  std::vector<CapabilityGrant> grants{{"a", {"main"}, {}, true, {"daemon_state"}, {}},
-                                      {"b", {"m*"}, {}, true, {}, {"daemon_state"}}};
-  EXPECT_FALSE(check_invoke(grants, {"main", "app://localhost/"}, "daemon_state"));
-  EXPECT_FALSE(check_invoke({{"a", {"main"}, {}, false, {"daemon_state"}, {}}}, {"main", "app://localhost/"},
-                            "daemon_state"))
-      << "a grant for remote content only gives local pages nothing";
+    std::vector<CapabilityGrant> grants{{"a", {"main"}, {}, true, {"daemon_state"}, {}},
+                                        {"b", {"m*"}, {}, true, {}, {"daemon_state"}}};
+    EXPECT_FALSE(check_invoke(grants, {"main", "app://localhost/"}, "daemon_state"));
+    EXPECT_FALSE(
+        check_invoke({{"a", {"main"}, {}, false, {"daemon_state"}, {}}}, {"main", "app://localhost/"}, "daemon_state"))
+        << "a grant for remote content only gives local pages nothing";
 }
 
 TEST(ResolveCapabilitiesTest, ResolvesThePermissionsToCommands) {
-  PermissionManifest own{{"allow-a", {"a"}, {}}, {"deny-b", {}, {"b"}}};
-  auto grants = resolve_capabilities({{"main", {"main"}, {}, true, {"allow-a", "deny-b", "event:allow-listen"}}},
-                                     {&own, &framework_permissions()});
-  ASSERT_TRUE(grants);
-  ASSERT_EQ(grants->size(), 1u);
-  EXPECT_EQ((*grants)[0].allowed_commands, (std::vector<std::string>{"a", std::string{event_listen_command}}));
-  EXPECT_EQ((*grants)[0].denied_commands, std::vector<std::string>{"b"});
+    PermissionManifest own{{"allow-a", {"a"}, {}}, {"deny-b", {}, {"b"}}};
+    auto grants = resolve_capabilities({{"main", {"main"}, {}, true, {"allow-a", "deny-b", "event:allow-listen"}}},
+                                       {&own, &framework_permissions()});
+    ASSERT_TRUE(grants);
+    ASSERT_EQ(grants->size(), 1u);
+    EXPECT_EQ((*grants)[0].allowed_commands, (std::vector<std::string>{"a", std::string{event_listen_command}}));
+    EXPECT_EQ((*grants)[0].denied_commands, std::vector<std::string>{"b"});
 }
 
 TEST(ResolveCapabilitiesTest, UnknownPermissionOrMalformedPatternIsAnError) {
-  PermissionManifest own{{"allow-a", {"a"}, {}}};
-  EXPECT_FALSE(resolve_capabilities({{"main", {"main"}, {}, true, {"allow-z"}}}, {&own}));
-  EXPECT_FALSE(resolve_capabilities({{"main", {""}, {}, true, {}}}, {&own}));
-  EXPECT_FALSE(resolve_capabilities({{"main", {"ma in"}, {}, true, {}}}, {&own}));
-  EXPECT_FALSE(resolve_capabilities({{"main", {"main"}, {"[x]"}, true, {}}}, {&own}));
+    PermissionManifest own{{"allow-a", {"a"}, {}}};
+    EXPECT_FALSE(resolve_capabilities({{"main", {"main"}, {}, true, {"allow-z"}}}, {&own}));
+    EXPECT_FALSE(resolve_capabilities({{"main", {""}, {}, true, {}}}, {&own}));
+    EXPECT_FALSE(resolve_capabilities({{"main", {"ma in"}, {}, true, {}}}, {&own}));
+    EXPECT_FALSE(resolve_capabilities({{"main", {"main"}, {"[x]"}, true, {}}}, {&own}));
 }
 
 TEST(LabelMatchesTest, WildcardsAndExactPatterns) {
-  struct Case {
-    std::string_view pattern, label;
-    bool matches;
-  };
-  for (auto [pattern, label, matches] : std::initializer_list<Case>{
-           {"main", "main", true},   {"main", "mai", false},  {"main", "main2", false}, {"main", "Main", false},
-           {"main", "", false},      {"m*", "main", true},    {"m*", "m", true},        {"*", "", true},
-           {"*n", "main", true},     {"*x", "main", false},   {"m?in", "main", true},   {"m?in", "min", false},
-           {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false}, {"**", "ab", true}}) {
-    EXPECT_EQ(label_matches(pattern, label), matches) << pattern << " ~ " << label;
-  }
+    struct Case {
+        std::string_view pattern, label;
+        bool matches;
+    };
+    for (auto [pattern, label, matches] : std::initializer_list<Case>{{"main", "main", true},
+                                                                      {"main", "mai", false},
+                                                                      {"main", "main2", false},
+                                                                      {"main", "Main", false},
+                                                                      {"main", "", false},
+                                                                      {"m*", "main", true},
+                                                                      {"m*", "m", true},
+                                                                      {"*", "", true},
+                                                                      {"*n", "main", true},
+                                                                      {"*x", "main", false},
+                                                                      {"m?in", "main", true},
+                                                                      {"m?in", "min", false},
+                                                                      {"a*b*c", "aXbYc", true},
+                                                                      {"a*b*c", "aXbY", false},
+                                                                      {"**", "ab", true}}) {
+        EXPECT_EQ(label_matches(pattern, label), matches) << pattern << " ~ " << label;
+    }
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ public:
     std::expected<std::shared_ptr<MenuItem>, FrameworkError> create_separator() override {
         return std::unexpected(FrameworkError{"unused"});
     }
-    std::expected<std::shared_ptr<Menu>, FrameworkError> create_menu(const std::vector<std::shared_ptr<MenuItem>>&) override {
+    std::expected<std::shared_ptr<Menu>, FrameworkError> create_menu(
+        const std::vector<std::shared_ptr<MenuItem>>&) override {
         return std::unexpected(FrameworkError{"unused"});
     }
     std::expected<std::shared_ptr<TrayIcon>, FrameworkError> create_tray_icon(TrayIconSettings) override {

@@ -63,7 +63,8 @@ TEST(Runtime, SpawnedFunctionRunsOnAWorkerThread) {
 TEST(Runtime, AwaitedBlockingWorkYieldsItsResult) {
     Runtime runtime(options(1));
     std::promise<std::expected<int, TaskFailure>> done;
-    runtime.spawn(await_blocking_then_report(runtime, [] { return 42; }, &done));
+    runtime.spawn(await_blocking_then_report(
+        runtime, [] { return 42; }, &done));
     auto future = done.get_future();
     ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
     auto outcome = future.get();
@@ -100,8 +101,18 @@ TEST(Runtime, IdleBlockingThreadsAreReaped) {
     Runtime runtime(options(1, 512, 20ms));
     Rendezvous both(2);
     std::promise<void> first, second;
-    runtime.spawn_blocking({.run = [&] { both.arrive_and_wait(); first.set_value(); }, .cancel = {}});
-    runtime.spawn_blocking({.run = [&] { both.arrive_and_wait(); second.set_value(); }, .cancel = {}});
+    runtime.spawn_blocking({.run =
+                                [&] {
+                                    both.arrive_and_wait();
+                                    first.set_value();
+                                },
+                            .cancel = {}});
+    runtime.spawn_blocking({.run =
+                                [&] {
+                                    both.arrive_and_wait();
+                                    second.set_value();
+                                },
+                            .cancel = {}});
     ASSERT_EQ(first.get_future().wait_for(5s), std::future_status::ready);
     ASSERT_EQ(second.get_future().wait_for(5s), std::future_status::ready);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -124,7 +135,8 @@ TEST(Runtime, WorkNotStartedAtShutdownIsReportedAsFailed) {
     ASSERT_EQ(first_started.get_future().wait_for(5s), std::future_status::ready);
 
     std::promise<std::expected<int, TaskFailure>> second;
-    runtime.spawn(await_blocking_then_report(runtime, [] { return 1; }, &second));
+    runtime.spawn(await_blocking_then_report(
+        runtime, [] { return 1; }, &second));
     std::thread stopper([&] { runtime.shutdown(); });
 
     auto future = second.get_future();

@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FramingCase{"one pulse", "event: pulse\ndata: {\"ok\":true}\n\n", {R"({"ok":true})"}},
         FramingCase{"halves joined by a line feed", "event: pulse\ndata: {\"a\":\ndata: 1}\n\n", {R"({"a":1})"}},
-        FramingCase{"empty data line adds a line feed", "event: pulse\ndata: {\"a\":\ndata:\ndata: 1}\n\n",
-                    {R"({"a":1})"}},
+        FramingCase{
+            "empty data line adds a line feed", "event: pulse\ndata: {\"a\":\ndata:\ndata: 1}\n\n", {R"({"a":1})"}},
         FramingCase{"empty data line first adds nothing", "event: pulse\ndata:\ndata:{\"a\":1}\n\n", {R"({"a":1})"}},
         FramingCase{"no space after the colons", "event:pulse\ndata:{\"a\":1}\n\n", {R"({"a":1})"}},
         FramingCase{"event name trimmed", "event:   pulse  \t\ndata: {}\n\n", {"{}"}},
@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"array data is dropped", "event: pulse\ndata: [1]\n\n", {}},
         FramingCase{"number data is dropped", "event: pulse\ndata: 7\n\n", {}},
         FramingCase{"data that is not JSON is dropped and the stream goes on",
-                    "event: pulse\ndata: nope\n\nevent: pulse\ndata: {\"b\":2}\n\n", {R"({"b":2})"}},
+                    "event: pulse\ndata: nope\n\nevent: pulse\ndata: {\"b\":2}\n\n",
+                    {R"({"b":2})"}},
         FramingCase{"trailing text after the object", "event: pulse\ndata: {} x\n\n", {}},
         FramingCase{"a NUL after the object", std::string("event: pulse\ndata: {}\0{\"b\":2}\n\n", 31), {}},
         FramingCase{"a byte order mark before the object", "event: pulse\ndata: \xEF\xBB\xBF{}\n\n", {}},
@@ -63,11 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"an unclosed event without LF is dropped", "event: pulse\ndata: {}", {}},
         FramingCase{"a name without data", "event: pulse\n\n", {}},
         FramingCase{"a blank line empties another event's data",
-                    "event: other\ndata: {\"a\":\n\nevent: pulse\ndata: 1}\n\n", {}},
+                    "event: other\ndata: {\"a\":\n\nevent: pulse\ndata: 1}\n\n",
+                    {}},
         FramingCase{"a later event line replaces the name", "event: other\nevent: pulse\ndata: {}\n\n", {"{}"}},
         FramingCase{"comments, ids and unknown fields are skipped",
-                    ": keep-alive\nid: 4\nretry: 10\nnote\nevent: pulse\ndata: {\"c\":3}\n\n", {R"({"c":3})"}},
-        FramingCase{"two pulses in order", "event: pulse\ndata: {\"n\":1}\n\nevent: pulse\ndata: {\"n\":2}\n\n",
+                    ": keep-alive\nid: 4\nretry: 10\nnote\nevent: pulse\ndata: {\"c\":3}\n\n",
+                    {R"({"c":3})"}},
+        FramingCase{"two pulses in order",
+                    "event: pulse\ndata: {\"n\":1}\n\nevent: pulse\ndata: {\"n\":2}\n\n",
                     {R"({"n":1})", R"({"n":2})"}},
         FramingCase{"a line of exactly the limit is read", long_comment + "event: pulse\ndata: {}\n\n", {"{}"}},
         FramingCase{"a line over the limit ends the stream",
@@ -75,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "\n\nevent: pulse\ndata: {\"n\":2}\n\n",
                     {R"({"n":1})"}},
         FramingCase{"a line that is not UTF-8 ends the stream",
-                    "event: pulse\ndata: {\"n\":1}\n\n\xFF\n\nevent: pulse\ndata: {\"n\":2}\n\n", {R"({"n":1})"}},
+                    "event: pulse\ndata: {\"n\":1}\n\n\xFF\n\nevent: pulse\ndata: {\"n\":2}\n\n",
+                    {R"({"n":1})"}},
         FramingCase{"the empty stream", "", {}}));
 
 }  // namespace

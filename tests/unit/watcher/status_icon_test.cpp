@@ -22,9 +22,12 @@ TEST(StatusIcon, MatchesTheReferenceFigures) {
         for (int column = 0; column < 32; ++column) {
             int a = alpha(icon, row, column);
             sum += a;
-            if (a == 255) ++opaque;
-            else if (a == 0) ++clear;
-            else ++partial, partial_values.insert(a);
+            if (a == 255)
+                ++opaque;
+            else if (a == 0)
+                ++clear;
+            else
+                ++partial, partial_values.insert(a);
         }
     }
     EXPECT_EQ(opaque, 484);

@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "VORNA-1 -9223372036854775808 · "},
         LevelCase{R"({"ok":true,"score":100})", StatusLevel::grey, "VORNA-1 100 · "},
         LevelCase{R"({"ok":true,"score":100,"healthy":"yes"})", StatusLevel::grey, "VORNA-1 100 · "},
-        LevelCase{R"({"ok":true,"score":100,"healthy":false})", StatusLevel::grey,
-                  "VORNA-1 100 ·  · daemon unhealthy"},
+        LevelCase{R"({"ok":true,"score":100,"healthy":false})", StatusLevel::grey, "VORNA-1 100 ·  · daemon unhealthy"},
         LevelCase{R"({"ok":true,"score":100,"healthy":false,"urgent":[{"severity":"critical"}]})", StatusLevel::red,
                   "VORNA-1 100 ·  · 1 need you · daemon unhealthy"},
         LevelCase{R"({"ok":true,"score":"x","urgent":[{"severity":"critical"}]})", StatusLevel::red,
@@ -98,7 +97,7 @@ TEST(SummarizePulse, LimitsFindingNoticesToThreeAndCountsTheRest) {
         {"id":"c","severity":"low","title":"C"},{"id":"d","severity":"low"},{"id":"e","severity":"low"}]})"));
     EXPECT_EQ(update.text, "VORNA-1 95 ·  · 6 need you");
     EXPECT_EQ(titles(update), (std::vector<std::string>{"VORNA-1: high finding", "VORNA-1:  finding",
-                                                         "VORNA-1: low finding", "VORNA-1: more findings"}));
+                                                        "VORNA-1: low finding", "VORNA-1: more findings"}));
     EXPECT_EQ(update.notices[3].body, "2 more need you — open VORNA-1.");
     EXPECT_EQ(update.notices[1].body, "B");
 }
@@ -116,7 +115,8 @@ TEST(SummarizePulse, RemembersFindingIdsForGood) {
     EXPECT_TRUE(acked.notices.empty());
     EXPECT_FALSE(state.seen_ids.contains("y"));
     // an acknowledged flag given as a string still counts as open
-    auto text_flag = summarize_pulse(state, pulse(R"({"ok":true,"score":95,"urgent":[{"id":"z","acknowledged":"true"}]})"));
+    auto text_flag =
+        summarize_pulse(state, pulse(R"({"ok":true,"score":95,"urgent":[{"id":"z","acknowledged":"true"}]})"));
     EXPECT_EQ(text_flag.notices.size(), 1u);
 }
 
@@ -129,8 +129,10 @@ TEST(SummarizePulse, CutsFindingBodiesAfterBrandRewriting) {
     ASSERT_EQ(update.notices.size(), 1u);
     EXPECT_EQ(update.notices[0].body, "VORNA-1 " + std::string(172, 'x'));
 
-    Json wide = {{"ok", true}, {"score", 95}, {"urgent", Json::array({{{"id", "w"}, {"title", std::string(
-        "\xF0\x9F\x98\x80") + std::string(185, 'y')}}})}};
+    Json wide = {
+        {"ok", true},
+        {"score", 95},
+        {"urgent", Json::array({{{"id", "w"}, {"title", std::string("\xF0\x9F\x98\x80") + std::string(185, 'y')}}})}};
     auto cut = summarize_pulse(state, wide);
     EXPECT_EQ(cut.notices[0].body, "\xF0\x9F\x98\x80" + std::string(179, 'y'));
 }

@@ -30,13 +30,14 @@ protected:
 };
 
 TEST_F(ApplyTrayUpdate, SetsTooltipThenStatusThenPictureThenNotices) {
-    apply_tray_update(app, update_of("VORNA-1 95 · A", StatusLevel::grey,
-                                     {{"VORNA: one", "VORNA hooks"}, {"two", "b"}, {"VORNA-1 three", "c"}}),
+    apply_tray_update(app,
+                      update_of("VORNA-1 95 · A", StatusLevel::grey,
+                                {{"VORNA: one", "VORNA hooks"}, {"two", "b"}, {"VORNA-1 three", "c"}}),
                       last_level);
     auto calls = app.calls();
-    EXPECT_EQ(kinds(calls), (std::vector<Kind>{Kind::set_tooltip, Kind::set_text, Kind::set_icon,
-                                               Kind::show_notification, Kind::show_notification,
-                                               Kind::show_notification}));
+    EXPECT_EQ(kinds(calls),
+              (std::vector<Kind>{Kind::set_tooltip, Kind::set_text, Kind::set_icon, Kind::show_notification,
+                                 Kind::show_notification, Kind::show_notification}));
     EXPECT_EQ(calls[0].text, "VORNA-1 95 · A");
     EXPECT_EQ(calls[1].text, "VORNA-1 95 · A");
     EXPECT_EQ(calls[2].rgba, render_status_icon(StatusLevel::grey).rgba);
@@ -54,10 +55,9 @@ TEST_F(ApplyTrayUpdate, CutsTheStatusTextToOneHundredTwentyCharacters) {
         std::string shown;
     };
     std::string astral = "\xF0\x9F\x98\x80";
-    for (const auto& [text, shown] : {Case{std::string(200, 'a'), std::string(120, 'a')},
-                                      Case{std::string(120, 'b'), std::string(120, 'b')},
-                                      Case{"short VORNA", "short VORNA"},
-                                      Case{astral + std::string(130, 'c'), astral + std::string(119, 'c')}}) {
+    for (const auto& [text, shown] :
+         {Case{std::string(200, 'a'), std::string(120, 'a')}, Case{std::string(120, 'b'), std::string(120, 'b')},
+          Case{"short VORNA", "short VORNA"}, Case{astral + std::string(130, 'c'), astral + std::string(119, 'c')}}) {
         app.clear_calls();
         apply_tray_update(app, update_of(text, StatusLevel::green), last_level);
         auto tooltips = app.calls_of(Kind::set_tooltip);
