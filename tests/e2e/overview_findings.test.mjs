@@ -109,11 +109,9 @@ describe("Overview, Findings and the finding drawer", () => {
 
   test("a row opens the drawer and Escape closes it and clears the selection", async () => {
     const { page } = app;
-    const title = await page.evaluate(() => {
-      const row = document.querySelector("main .card .divide > button.row");
-      row.click();
-      return row.querySelector(".text-label-13").textContent;
-    });
+    const rowSelector = "main .card .divide > button.row";
+    const title = await page.$eval(rowSelector, (row) => row.querySelector(".text-label-13").textContent);
+    await page.click(rowSelector);
     await until(() => page.evaluate(() => document.querySelector('[role="dialog"]') !== null), { what: "the drawer" });
     await settle(); // the panel slides in
     const drawer = await page.evaluate(() => {
@@ -144,6 +142,15 @@ describe("Overview, Findings and the finding drawer", () => {
       what: "the drawer to close",
     });
     assert.equal((await findingsState(page)).highlighted, 0);
+    // The keyboard still reaches the page: "/" opens the palette.
+    await page.keyboard.press("/");
+    await until(() => page.evaluate(() => document.querySelector('[role="dialog"]') !== null), {
+      what: "the palette after the drawer closed",
+    });
+    await page.keyboard.press("Escape");
+    await until(() => page.evaluate(() => document.querySelector('[role="dialog"]') === null), {
+      what: "the palette to close",
+    });
   });
 
   test("the filters survive leaving and re-entering the view", async () => {

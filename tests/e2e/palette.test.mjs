@@ -208,5 +208,8 @@ describe("the command palette", () => {
     assert.equal(await filterValue(page), "");
     await page.keyboard.press("Escape");
     await until(async () => (await drawerTitle(page)) === null, { what: "the drawer to close" });
+    // The palette that opened the drawer is gone, yet the keyboard still reaches the page.
+    await openByCtrlK(page);
+    await closeByEscape(page);
   });
 });

@@ -116,3 +116,31 @@ describe("closing", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 });
+
+describe("focus after closing", () => {
+  it.each([
+    ["to the row that opened it", true],
+    ["to the page when the opener is gone", false],
+  ])("goes back %s, so the keyboard keeps working", async (_, keepOpener) => {
+    renderWithStore(
+      () => (
+        <>
+          <main tabindex="-1" />
+          <FindingDrawer />
+        </>
+      ),
+      api,
+    );
+    const opener = document.createElement("button");
+    document.body.append(opener);
+    opener.focus();
+    api.store.selected = base;
+    const dialog = screen.getByRole("dialog");
+    await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    if (!keepOpener) opener.remove();
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await waitFor(() => expect(document.activeElement).toBe(keepOpener ? opener : document.querySelector("main")));
+    opener.remove();
+  });
+});

@@ -45,7 +45,7 @@ export function App() {
         <Sidebar />
         <div class="flex min-w-0 flex-1 flex-col">
           <AppHeader />
-          <main class="min-h-0 flex-1 overflow-y-auto">
+          <main tabindex="-1" class="min-h-0 flex-1 overflow-y-auto outline-none">
             <OutageBanner />
             <div class="mx-auto max-w-[1200px] p-8">
               <CurrentView />
