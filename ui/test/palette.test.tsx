@@ -1,5 +1,5 @@
 import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
-import { beforeAll, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { CollectorJob, DaemonState, Finding } from "../src/derive";
 import {
   goToView,
@@ -193,16 +193,6 @@ describe("palette actions", () => {
 });
 
 describe("CommandPalette", () => {
-  // jsdom lays nothing out; the command list measures itself and scrolls its highlight into view.
-  beforeAll(() => {
-    Element.prototype.scrollIntoView ??= () => {};
-    globalThis.ResizeObserver ??= class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    };
-  });
-
   function openPalette(data: DaemonState | null = state) {
     const runCollector = vi.fn(async (_job: string) => null);
     const api = testStore({ bridge: { runCollector } });
