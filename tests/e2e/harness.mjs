@@ -52,17 +52,24 @@ function collectLines(child) {
   return lines;
 }
 
-export async function startDaemon(extra = []) {
-  const dir = mkdtempSync(path.join(WORK, "daemon-"));
-  const state = path.join(dir, "state");
-  mkdirSync(state);
-  const { stdout } = await run(DAEMON, ["pair", "--name", "desktop", "--state-dir", state]);
-  const tokenFile = path.join(dir, "client.token");
-  writeFileSync(tokenFile, stdout, { mode: 0o600 });
-  const token = stdout.trim();
+// Pairs a fresh state folder and serves it. `port` fixes the API port (0: any free one); `from`, the
+// handle of a stopped daemon, serves that daemon's state and token again, as a restart would.
+export async function startDaemon(extra = [], { port = 0, from } = {}) {
+  let state = from?.state;
+  let tokenFile = from?.tokenFile;
+  let token = from?.token;
+  if (!from) {
+    const dir = mkdtempSync(path.join(WORK, "daemon-"));
+    state = path.join(dir, "state");
+    mkdirSync(state);
+    const { stdout } = await run(DAEMON, ["pair", "--name", "desktop", "--state-dir", state]);
+    tokenFile = path.join(dir, "client.token");
+    writeFileSync(tokenFile, stdout, { mode: 0o600 });
+    token = stdout.trim();
+  }
   const child = spawn(
     DAEMON,
-    ["serve", "--port", "0", "--control", "0", "--tick-ms", "0", "--state-dir", state, ...extra],
+    ["serve", "--port", String(port), "--control", "0", "--tick-ms", "0", "--state-dir", state, ...extra],
     {
       stdio: ["ignore", "pipe", "inherit"],
     },
@@ -77,12 +84,24 @@ export async function startDaemon(extra = []) {
     { what: "the demo daemon" },
   );
   const exited = new Promise((resolve) => child.once("exit", resolve));
+  const control = (p, method = "POST") => fetch(`http://127.0.0.1:${found.control}${p}`, { method });
   return {
     ...found,
+    state,
     token,
     tokenFile,
+    child,
     get: (p) => fetch(`http://127.0.0.1:${found.port}${p}`, { headers: { "X-VORNA-Token": token } }),
-    step: (name = "next") => fetch(`http://127.0.0.1:${found.control}/event?name=${name}`, { method: "POST" }),
+    step: (name = "next") => control(`/event?name=${name}`),
+    // Switches one of the daemon's faults (names as its --flags without the dashes).
+    fault: async (name, on = true, seconds) => {
+      const extra = seconds === undefined ? "" : `&seconds=${seconds}`;
+      const answer = await control(`/fault?name=${name}&on=${on ? 1 : 0}${extra}`);
+      if (!answer.ok) throw new Error(`fault ${name}: HTTP ${answer.status}`);
+    },
+    // Streams open now and opened so far, requests read; and ending every open stream.
+    traffic: async () => (await control("/traffic", "GET")).json(),
+    dropStreams: () => control("/drop-streams"),
     stop: async () => {
       child.kill("SIGTERM");
       await exited;
@@ -194,6 +213,49 @@ export async function allWindows(name = "^VORNA-1$") {
 
 export function closeWindow(id) {
   return run("python3", [path.join(path.dirname(new URL(import.meta.url).pathname), "close_window.py"), id]);
+}
+
+// A StatusNotifierWatcher and host of the tests' own (sni_host.py), to be started before the program:
+// Qt then shows its tray icon as a StatusNotifierItem. One JSON line per answer, registrations as
+// they come.
+export async function startTrayHost() {
+  const child = spawn("/usr/bin/python3", [path.join(path.dirname(new URL(import.meta.url).pathname), "sni_host.py")], {
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const registered = [];
+  const answers = [];
+  let rest = "";
+  child.stdout.on("data", (chunk) => {
+    rest += chunk;
+    const lines = rest.split("\n");
+    rest = lines.pop();
+    for (const line of lines) {
+      const message = JSON.parse(line);
+      if (message.registered) registered.push(message);
+      else answers.push(message);
+    }
+  });
+  await until(() => answers.some((a) => a.ready), { what: "the StatusNotifierWatcher" });
+  answers.length = 0;
+  let queue = Promise.resolve();
+  const ask = (line) => {
+    const asked = queue.then(async () => {
+      child.stdin.write(line + "\n");
+      return until(() => answers.shift(), { what: `an answer to ${line}` });
+    });
+    queue = asked.catch(() => {});
+    return asked;
+  };
+  return {
+    // the item of the program with this process id, once it registered
+    item: (pid) =>
+      until(() => registered.find((r) => r.pid === pid)?.registered, { what: "the tray icon's registration" }),
+    menu: async (item) => (await ask(`menu ${item}`)).menu,
+    tooltip: async (item) => (await ask(`tooltip ${item}`)).tooltip,
+    activate: (item) => ask(`activate ${item}`),
+    click: (item, label) => ask(`click ${item} ${label}`),
+    stop: () => child.kill(),
+  };
 }
 
 export { run };

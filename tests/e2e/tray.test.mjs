@@ -7,51 +7,11 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { APP, closeWindow, startApp, until, visibleWindows } from "./harness.mjs";
+import { APP, closeWindow, startApp, startTrayHost as startHost, until, visibleWindows } from "./harness.mjs";
 
-const HERE = path.dirname(new URL(import.meta.url).pathname);
 const STATUS = "VORNA-1 — connecting";
 const OPEN = "Open VORNA-1";
 const QUIT = "Close this app (monitoring continues)";
-
-// The watcher and host: one JSON line per answer, registrations as they come.
-async function startHost() {
-  const child = spawn("/usr/bin/python3", [path.join(HERE, "sni_host.py")], { stdio: ["pipe", "pipe", "inherit"] });
-  const registered = [];
-  const answers = [];
-  let rest = "";
-  child.stdout.on("data", (chunk) => {
-    rest += chunk;
-    const lines = rest.split("\n");
-    rest = lines.pop();
-    for (const line of lines) {
-      const message = JSON.parse(line);
-      if (message.registered) registered.push(message);
-      else answers.push(message);
-    }
-  });
-  await until(() => answers.some((a) => a.ready), { what: "the StatusNotifierWatcher" });
-  answers.length = 0;
-  let queue = Promise.resolve();
-  const ask = (line) => {
-    const asked = queue.then(async () => {
-      child.stdin.write(line + "\n");
-      return until(() => answers.shift(), { what: `an answer to ${line}` });
-    });
-    queue = asked.catch(() => {});
-    return asked;
-  };
-  return {
-    // the item of the program with this process id, once it registered
-    item: (pid) =>
-      until(() => registered.find((r) => r.pid === pid)?.registered, { what: "the tray icon's registration" }),
-    menu: async (item) => (await ask(`menu ${item}`)).menu,
-    tooltip: async (item) => (await ask(`tooltip ${item}`)).tooltip,
-    activate: (item) => ask(`activate ${item}`),
-    click: (item, label) => ask(`click ${item} ${label}`),
-    stop: () => child.kill(),
-  };
-}
 
 const statusEntry = async (host, item) => (await host.menu(item))[0].label;
 

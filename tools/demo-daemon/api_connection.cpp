@@ -72,6 +72,11 @@ void serve_api_connection(Socket socket, DaemonContext& context) {
             deliver_reply(socket, message_reply(request.error().status, request.error().message), context.faults);
         return;
     }
+    if (context.traffic) {
+        context.traffic->request_read(
+            request->path,
+            header_value(*request, "accept").value_or("").find("text/event-stream") != std::string::npos);
+    }
     if (auto refusal = token_refusal(*request, context)) {
         deliver_reply(socket, *refusal, context.faults);
         return;

@@ -33,7 +33,20 @@ void switch_fault(DaemonContext& context, Fault fault, bool on) {
 
 HttpReply route_control_request(const HttpRequest& request, DaemonContext& context) {
     if (request.method == "GET" && request.path == "/faults") return fault_list(context.faults);
+    if (request.method == "GET" && request.path == "/traffic" && context.traffic) {
+        const Traffic& t = *context.traffic;
+        return json_reply(200, nlohmann::json{{"open", t.open_streams()},
+                                              {"opened", t.streams()},
+                                              {"requests", t.requests()},
+                                              {"watcher_requests", t.watcher_requests()},
+                                              {"pulses", t.pulses()},
+                                              {"requests_by_path", t.requests_by_path()}});
+    }
     if (request.method != "POST") return message_reply(405, "use POST");
+    if (request.path == "/drop-streams" && context.traffic) {
+        context.traffic->drop_streams();
+        return json_reply(200, nlohmann::json{{"dropped", true}});
+    }
     std::string name = query_param(request.query, "name").value_or("");
     if (request.path == "/fault") {
         auto fault = fault_by_name(name);
@@ -47,6 +60,12 @@ HttpReply route_control_request(const HttpRequest& request, DaemonContext& conte
         }
         switch_fault(context, *fault, on == "1");
         return json_reply(200, nlohmann::json{{"fault", name}, {"on", on == "1"}});
+    }
+    if (request.path == "/pulse") {
+        auto ms = parse_int(query_param(request.query, "ms").value_or(""));
+        if (!ms || *ms < 1 || *ms > 600000) return message_reply(400, "ms must be 1 to 600000");
+        context.pulse_ms.store(*ms);
+        return json_reply(200, nlohmann::json{{"pulse_ms", *ms}});
     }
     if (request.path == "/event") {
         if (!context.world.trigger(name)) return message_reply(404, "unknown event: " + name);

@@ -3,6 +3,9 @@
 //   POST /fault?name=NAME&on=1|0[&seconds=S]   NAME as the fault flags without "--"; seconds for "slow"
 //   POST /event?name=STEP                      STEP: critical, blind, recover, score-drop, score-rise, clear, next
 //   GET  /faults                               which faults are on
+//   GET  /traffic                              streams open now and opened so far, requests served
+//   POST /drop-streams                         ends every open event stream
+//   POST /pulse?ms=MS                          pulses every MS milliseconds from now on (1 to 600000)
 #include "daemon_context.h"
 #include "http_reply.h"
 #include "http_request.h"

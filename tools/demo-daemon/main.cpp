@@ -84,7 +84,8 @@ int run_serve(const ServeOptions& options) {
         std::fprintf(stderr, "vorna-demo-daemon: cannot listen on 127.0.0.1:%u\n", unsigned(options.port));
         return 1;
     }
-    DaemonContext context{world, faults, options.state_dir, &api};
+    Traffic traffic;
+    DaemonContext context{world, faults, options.state_dir, &api, &traffic, options.pulse_ms};
 
     std::optional<Listener> control;
     if (options.control_port) {

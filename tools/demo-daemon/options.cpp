@@ -9,10 +9,11 @@ const char* const usage_text =
     "usage: vorna-demo-daemon pair --name NAME --state-dir DIR\n"
     "       vorna-demo-daemon revoke --state-dir DIR\n"
     "       vorna-demo-daemon serve --port P --state-dir DIR [--seed N] [--scale N] [--control PORT]\n"
-    "                               [--tick-ms MS] [--run-ms MS] [--refuse] [--slow SECONDS]\n"
-    "                               [--reset-mid-body] [--oversized] [--chunked] [--bad-status-line]\n"
-    "                               [--bad-header-utf8] [--stream-silent] [--stream-non200]\n"
-    "                               [--error-500-json] [--error-500-text] [--revoked]\n";
+    "                               [--tick-ms MS] [--run-ms MS] [--pulse-ms MS] [--refuse]\n"
+    "                               [--slow SECONDS] [--reset-mid-body] [--oversized] [--chunked]\n"
+    "                               [--bad-status-line] [--bad-header-utf8] [--stream-silent]\n"
+    "                               [--stream-non200] [--error-500-json] [--error-500-text]\n"
+    "                               [--revoked]\n";
 
 namespace {
 
@@ -125,6 +126,10 @@ std::expected<Command, std::string> parse_serve(ArgReader& reader) {
             auto ms = number_of<int>(reader, flag, 0, 86400000);
             if (!ms) return std::unexpected(ms.error());
             options.tick_ms = *ms;
+        } else if (flag == "--pulse-ms") {
+            auto ms = number_of<int>(reader, flag, 1, 600000);
+            if (!ms) return std::unexpected(ms.error());
+            options.pulse_ms = *ms;
         } else if (flag == "--run-ms") {
             auto ms = number_of<int>(reader, flag, 0, 600000);
             if (!ms) return std::unexpected(ms.error());

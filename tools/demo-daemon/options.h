@@ -33,6 +33,7 @@ struct ServeOptions {
     int run_ms = 3000;    // how long a collector run or a fix draft takes
     std::vector<Fault> faults;
     int slow_seconds = 5;
+    int pulse_ms = 10000;  // longest time between two pulses on a stream
 };
 
 using Command = std::variant<PairOptions, RevokeOptions, ServeOptions>;

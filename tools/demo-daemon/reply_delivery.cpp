@@ -43,7 +43,7 @@ void wait_if_slow(int fd, const FaultSet& faults) {
     if (!faults.on(Fault::slow)) return;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(faults.slow_seconds());
     while (std::chrono::steady_clock::now() < until) {
-        if (peer_gone(fd)) return;
+        if (peer_gone(fd) || !faults.on(Fault::slow)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }

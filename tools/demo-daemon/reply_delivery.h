@@ -12,7 +12,8 @@ namespace vorna::demo {
 // The 500 reply that an error fault puts in place of every answer, if one is on.
 std::optional<HttpReply> error_fault_reply(const FaultSet& faults);
 
-// Waits the slow fault's seconds (if it is on); returns early when the peer goes away.
+// Waits the slow fault's seconds (if it is on); returns early when the peer goes away or the
+// fault is switched off.
 void wait_if_slow(int fd, const FaultSet& faults);
 
 // Rewrites a head for the framing faults: a status line without a code, a header that is not UTF-8.
