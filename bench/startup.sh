@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Whole-program figures of vorna-desktop under Xvfb against the demo daemon, over several runs:
-# warm start to first paint of the real page and of a trivial page in the same engine, the
-# process tree's PSS once the page has painted, and a later launch's time to exit.
-# Usage: bench/startup.sh [RUNS]   (needs a finished build and tests/e2e's node_modules)
+# Whole-program figures of vorna-desktop under Xvfb against the demo daemon (1,000 findings) and
+# against the floor program bench/floor, over several runs: warm start to first paint, the process
+# tree's PSS 10 s after it, and a later launch's time to exit.
+# Usage: bench/startup.sh [RUNS] [SCALE]   (needs a finished build and tests/e2e's node_modules)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-5}
-export VORNA_BENCH_RUNS=$runs
+export VORNA_BENCH_RUNS=${1:-5} VORNA_BENCH_SCALE=${2:-25}
 export VORNA_E2E_ONLY=$root/bench/startup.mjs
 exec "$root/tests/e2e/run"

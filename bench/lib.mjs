@@ -1,0 +1,122 @@
+// Helpers of the whole-program benchmarks (run inside tests/e2e/run's environment): processes
+// under DevTools, the process tree's CPU time and PSS, medians.
+import { spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { APP, freePort, until } from "../tests/e2e/harness.mjs";
+
+// puppeteer-core is installed with the end-to-end tests
+const puppeteer = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("puppeteer-core");
+
+export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
+export const FLOOR = process.env.VORNA_BENCH_FLOOR ?? path.join(path.dirname(APP), "bench/floor/vorna-bench-floor");
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function appEnv(daemon, debugPort) {
+  const env = { ...process.env, VORNA_DESKTOP_PORT: String(daemon.port), VORNA_CLIENT_TOKEN_FILE: daemon.tokenFile };
+  if (debugPort) env.QTWEBENGINE_REMOTE_DEBUGGING = `127.0.0.1:${debugPort}`;
+  else delete env.QTWEBENGINE_REMOTE_DEBUGGING;
+  return env;
+}
+
+function treeOf(pid) {
+  const pids = [];
+  const stack = [pid];
+  while (stack.length) {
+    const p = stack.pop();
+    pids.push(p);
+    try {
+      for (const task of readFileSync(`/proc/${p}/task/${p}/children`, "utf8").split(" ").filter(Boolean))
+        stack.push(Number(task));
+    } catch {}
+  }
+  return pids;
+}
+
+/** Proportional set size of the process and all its descendants, in MiB. */
+export function pssOfTree(pid) {
+  let total = 0;
+  for (const p of treeOf(pid)) {
+    try {
+      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
+      if (match) total += Number(match[1]);
+    } catch {}
+  }
+  return total / 1024;
+}
+
+/** CPU seconds (user and system, waited-for children included) of the process and its descendants. */
+export function cpuOfTree(pid) {
+  let ticks = 0;
+  for (const p of treeOf(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      // fields[11..14]: utime, stime, cutime, cstime
+      ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+    } catch {}
+  }
+  return ticks / 100; // USER_HZ
+}
+
+/** Starts `binary` with DevTools; gives its process, browser and first page matching `pageUrl`. */
+export async function startWithDevtools(binary, args, env, pageUrl = () => true) {
+  const debugPort = await freePort();
+  const child = spawn(binary, args, {
+    env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let stderr = "";
+  child.stderr.on("data", (c) => (stderr += c));
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  let ended = false;
+  exited.then(() => (ended = true));
+  await until(
+    async () => {
+      if (ended) throw new Error(`${binary} ended: ${stderr}`);
+      return (await fetch(`http://127.0.0.1:${debugPort}/json/version`)).ok;
+    },
+    { what: "DevTools" },
+  );
+  const browser = await puppeteer.connect({
+    browserURL: `http://127.0.0.1:${debugPort}`,
+    defaultViewport: null,
+    protocolTimeout: 900000,
+  });
+  const page = await until(
+    async () => {
+      for (const p of await browser.pages()) if (pageUrl(p.url())) return p;
+      return null;
+    },
+    { what: "the page" },
+  );
+  return {
+    child,
+    browser,
+    page,
+    stop: async () => {
+      browser.disconnect();
+      if (!ended) child.kill("SIGKILL");
+      await exited;
+    },
+  };
+}
+
+/** Epoch milliseconds of the page's first contentful paint, once it has happened. */
+export function firstPaintTime(page) {
+  return until(
+    () =>
+      page.evaluate(() => {
+        const entry = performance.getEntriesByName("first-contentful-paint")[0];
+        return entry ? performance.timeOrigin + entry.startTime : null;
+      }),
+    { what: "first paint", timeout: 30000 },
+  );
+}
+
+export function printLoad() {
+  console.log(`machine load: ${readFileSync("/proc/loadavg", "utf8").trim()}`);
+}

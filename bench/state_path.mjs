@@ -1,0 +1,77 @@
+// Run by bench/state_path.sh: the page's daemon_state round trip against curl fetching the same body
+// plus JSON.parse of it in the same engine. Prints the figures; asserts nothing.
+import { execFile } from "node:child_process";
+import { test } from "node:test";
+import { promisify } from "node:util";
+import { APP, startDaemon, until } from "../tests/e2e/harness.mjs";
+import { appEnv, median, printLoad, startWithDevtools } from "./lib.mjs";
+
+const run = promisify(execFile);
+const scale = process.env.VORNA_BENCH_SCALE ?? "250";
+const runs = Number(process.env.VORNA_BENCH_RUNS ?? 25);
+
+test(`state path at --scale ${scale}`, async () => {
+  const daemon = await startDaemon(["--scale", scale]);
+  const app = await startWithDevtools(APP, [], appEnv(daemon), (url) => url.startsWith("app://localhost/"));
+  try {
+    await until(() => app.page.evaluate(() => document.readyState === "complete"), { what: "the page load" });
+    const pageMs = await app.page.evaluate(async (runs) => {
+      const times = [];
+      for (let i = 0; i < runs + 2; i++) {
+        const start = performance.now();
+        await window.__VORNA_BRIDGE__.invoke("daemon_state", {});
+        times.push(performance.now() - start);
+      }
+      return times.slice(2);
+    }, runs);
+
+    const url = `http://127.0.0.1:${daemon.port}/api/state`;
+    const curlMs = [];
+    for (let i = 0; i < runs + 2; i++) {
+      const { stdout } = await run("curl", [
+        "-s",
+        "-o",
+        "/dev/null",
+        "-w",
+        "%{time_total}",
+        "-H",
+        `X-VORNA-Token: ${daemon.token}`,
+        url,
+      ]);
+      curlMs.push(Number(stdout) * 1000);
+    }
+    const body = await (await daemon.get("/api/state")).text();
+    const parseMs = await app.page.evaluate(
+      (text, runs) => {
+        const times = [];
+        for (let i = 0; i < runs + 2; i++) {
+          const start = performance.now();
+          JSON.parse(text);
+          times.push(performance.now() - start);
+        }
+        return times.slice(2);
+      },
+      body,
+      runs,
+    );
+    const curl = curlMs.slice(2);
+    const page = median(pageMs);
+    const floor = median(curl) + median(parseMs);
+    const best = Math.min(...pageMs) / (Math.min(...curl) + Math.min(...parseMs));
+    printLoad();
+    console.log(`state body: ${(Buffer.byteLength(body) / 1048576).toFixed(2)} MiB (--scale ${scale})`);
+    console.log(
+      `page daemon_state: median ${page.toFixed(1)} ms (runs: ${pageMs.map((v) => v.toFixed(1)).join(", ")})`,
+    );
+    console.log(
+      `curl ${median(curlMs.slice(2)).toFixed(1)} ms + JSON.parse ${median(parseMs).toFixed(1)} ms = ${floor.toFixed(1)} ms`,
+    );
+    console.log(
+      `best: page ${Math.min(...pageMs).toFixed(1)} ms, curl ${Math.min(...curl).toFixed(1)} ms + JSON.parse ${Math.min(...parseMs).toFixed(1)} ms`,
+    );
+    console.log(`ratio: ${(page / floor).toFixed(2)}x of medians, ${best.toFixed(2)}x of the best runs`);
+  } finally {
+    await app.stop();
+    await daemon.stop();
+  }
+});

@@ -1,0 +1,52 @@
+// Bundled by bench/filter_keystroke.mjs and run inside the web view: typing into the Findings
+// query over a reactive store holding the daemon's state, as the Findings view reads it.
+import { createMutable } from "solid-js/store";
+import { brandValue } from "../src/bridge/brand";
+import { countSeverities, filterFindings, type DaemonState } from "../src/derive";
+
+const phrases = ["kernel driver", "wsl", "signed powershell script", "zzz no match"];
+
+/** Every keystroke of typing each phrase and then deleting it again. */
+function keystrokes(): string[] {
+  const queries: string[] = [];
+  for (const phrase of phrases) {
+    for (let i = 1; i <= phrase.length; i++) queries.push(phrase.slice(0, i));
+    for (let i = phrase.length - 1; i >= 0; i--) queries.push(phrase.slice(0, i));
+  }
+  return queries;
+}
+
+export async function run(text: string) {
+  const store = createMutable({ data: brandValue(JSON.parse(text)) as DaemonState, query: "" });
+  const filters = () => ({ query: store.query, severity: null, host: "", job: "" });
+  // the view's first render, before any keystroke
+  let start = performance.now();
+  countSeverities(filterFindings(store.data.findings, filters()));
+  const firstRender = performance.now() - start;
+  // the user types a while after the state came, when the engine has collected its garbage
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const times: number[] = [];
+  let shown = 0;
+  for (const query of keystrokes()) {
+    store.query = query;
+    start = performance.now();
+    const list = filterFindings(store.data.findings, filters());
+    countSeverities(list);
+    times.push(performance.now() - start);
+    shown += list.length;
+  }
+  const sorted = [...times].sort((a, b) => a - b);
+  return {
+    findings: (store.data.findings ?? []).length,
+    firstRender,
+    keystrokes: times.length,
+    worst: sorted[sorted.length - 1],
+    median: sorted[Math.floor(sorted.length / 2)],
+    p90: sorted[Math.floor(sorted.length * 0.9)],
+    shown,
+    slowest: times
+      .map((ms, i) => ({ ms, query: keystrokes()[i] }))
+      .sort((a, b) => b.ms - a.ms)
+      .slice(0, 3),
+  };
+}
