@@ -110,6 +110,59 @@ describe("inside the app", () => {
   });
 });
 
+describe("createStateReader", () => {
+  it("rewrites each new state and gives the same value again while the state stays the same", async () => {
+    const bridge = fakeBridge();
+    const mod = await loadBridge(bridge);
+    const answers = [
+      { a: "VORNA", n: [1, 2] },
+      { a: "VORNA", n: [1, 2] },
+      { a: "VORNA", n: [1, 3] },
+      { n: [1, 3], a: "VORNA" },
+    ];
+    for (const answer of answers) bridge.invoke.mockResolvedValueOnce(answer);
+    const read = mod.createStateReader();
+    const first = await read();
+    expect(first).toEqual({ a: "VORNA-1", n: [1, 2] });
+    expect(await read()).toBe(first);
+    const changed = await read();
+    expect(changed).not.toBe(first);
+    expect(changed).toEqual({ a: "VORNA-1", n: [1, 3] });
+    // the same members in another order is another value for the page
+    expect(Object.keys((await read()) as object)).toEqual(["n", "a"]);
+    expect(bridge.invoke.mock.calls.every((c) => c[0] === "daemon_state")).toBe(true);
+  });
+
+  it("passes a failure through and reads afresh after it", async () => {
+    const bridge = fakeBridge();
+    const mod = await loadBridge(bridge);
+    bridge.invoke.mockRejectedValueOnce("VORNA-1 did not answer in time").mockResolvedValueOnce({ ok: true });
+    const read = mod.createStateReader();
+    await expect(read()).rejects.toBe("VORNA-1 did not answer in time");
+    expect(await read()).toEqual({ ok: true });
+  });
+});
+
+describe("sameJson", () => {
+  it.each([
+    [1, 1, true],
+    [0, -0, false],
+    ["a", "a", true],
+    [null, null, true],
+    [null, {}, false],
+    [[], {}, false],
+    [[1, [2]], [1, [2]], true],
+    [[1, 2], [1], false],
+    [{ a: 1, b: 2 }, { a: 1, b: 2 }, true],
+    [{ a: 1, b: 2 }, { b: 2, a: 1 }, false],
+    [{ a: 1 }, { a: 1, b: undefined }, false],
+    [{ a: { b: [true] } }, { a: { b: [false] } }, false],
+  ])("%j and %j: %s", async (a, b, same) => {
+    const { sameJson } = await import("../src/bridge/same-json");
+    expect(sameJson(a, b)).toBe(same);
+  });
+});
+
 describe("failureText", () => {
   it("takes the message when there is one, else the value as text", async () => {
     const { failureText } = await loadBridge();

@@ -1,3 +1,4 @@
+import { createMutable } from "solid-js/store";
 import { describe, expect, it } from "vitest";
 import {
   ageText,
@@ -91,6 +92,15 @@ describe("filterFindings", () => {
     [{ severity: null, host: "", job: undefined, query: null }, "cfdabe"],
   ])("%j gives %s", (filters, expected) => {
     expect(titles(filterFindings(list, filters))).toBe(expected);
+  });
+
+  it("searches each new list afresh, also one read through a reactive store", () => {
+    const store = createMutable({ findings: [finding({ title: "Open port" })] });
+    expect(titles(filterFindings(store.findings, { query: "port" }))).toBe("Open port");
+    store.findings = [finding({ title: "Weak cipher" }), finding({ title: "Open port", severity: "high" })];
+    expect(titles(filterFindings(store.findings, { query: "port" }))).toBe("Open port");
+    expect(filterFindings(store.findings, { query: "cipher" })).toHaveLength(1);
+    expect(filterFindings(store.findings, { query: "cipher", severity: "high" })).toHaveLength(0);
   });
 
   it("returns a new list and leaves its argument alone", () => {

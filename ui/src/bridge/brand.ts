@@ -52,13 +52,14 @@ function walk(value: unknown): unknown {
   if (value !== null && typeof value === "object") {
     const out: Record<string, unknown> = {};
     for (const key of Object.keys(value)) {
-      // defineProperty, so a member named "__proto__" stays a plain member.
-      Object.defineProperty(out, key, {
-        value: walk((value as Record<string, unknown>)[key]),
-        enumerable: true,
-        writable: true,
-        configurable: true,
-      });
+      const member = walk((value as Record<string, unknown>)[key]);
+      // defineProperty, so a member named "__proto__" stays a plain member; plain assignment for
+      // the others keeps the copies fast objects
+      if (key === "__proto__") {
+        Object.defineProperty(out, key, { value: member, enumerable: true, writable: true, configurable: true });
+      } else {
+        out[key] = member;
+      }
     }
     return out;
   }

@@ -2,6 +2,7 @@
 // its scripts run.
 import type { AnswerChoice, FixDecision } from "../derive";
 import { brandValue } from "./brand";
+import { sameJson } from "./same-json";
 
 export interface BridgeEvent {
   event: string;
@@ -42,12 +43,32 @@ function definedMembers(args: Record<string, unknown>): Record<string, unknown> 
   return Object.fromEntries(Object.entries(args).filter(([, value]) => value !== undefined));
 }
 
-export async function invokeCommand(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+/** The command's value as the native side answered it, not yet rewritten. */
+async function invokeUnbranded(command: string, args: Record<string, unknown>): Promise<unknown> {
   const bridge = findBridge();
   if (!insideApp || bridge === undefined) throw new Error(outsideAppText);
   // A rejection passes through unchanged: command errors are never rewritten.
-  const result = await bridge.invoke(command, definedMembers(args));
-  return brandValue(result);
+  return bridge.invoke(command, definedMembers(args));
+}
+
+export async function invokeCommand(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  return brandValue(await invokeUnbranded(command, args));
+}
+
+/**
+ * `CommandBridge.state` for one store: a state equal to the last one answered gives the very value
+ * given last time, so an unchanged state costs one comparison and re-renders nothing. The store
+ * never writes into the values it is given, so the value given last time is still as it came.
+ */
+export function createStateReader(
+  invoke: (command: string, args: Record<string, unknown>) => Promise<unknown> = invokeUnbranded,
+): () => Promise<unknown> {
+  let last: { raw: unknown; branded: unknown } | undefined;
+  return async () => {
+    const raw = await invoke("daemon_state", {});
+    if (last === undefined || !sameJson(last.raw, raw)) last = { raw, branded: brandValue(raw) };
+    return last.branded;
+  };
 }
 
 export interface CommandTable {

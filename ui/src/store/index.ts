@@ -1,5 +1,5 @@
 // The page's store, bound to the framework's bridge, the web view's local storage and the document.
-import { CommandBridge, subscribeDaemonEvents } from "../bridge";
+import { createStateReader, subscribeDaemonEvents } from "../bridge";
 import { createUiStore, type UiStoreApi } from "./create-store";
 
 function localStorageOrNone(): Storage | undefined {
@@ -9,7 +9,7 @@ function localStorageOrNone(): Storage | undefined {
 /** The store of the running page; `main.tsx` makes the one instance and provides it. */
 export function createPageStore(): UiStoreApi {
   return createUiStore({
-    bridge: CommandBridge,
+    bridge: { state: createStateReader() },
     subscribe: subscribeDaemonEvents,
     storage: localStorageOrNone,
     root: () => document.documentElement,
