@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { brandText, brandValue } from "../src/bridge/brand";
+import { brandShared, brandText, brandValue } from "../src/bridge/brand";
 
 describe("brandText", () => {
   it.each([
@@ -67,6 +67,29 @@ describe("brandValue", () => {
     const out = brandValue(parsed) as Record<string, unknown>;
     expect(Object.getPrototypeOf(out)).toBe(Object.prototype);
     expect(Object.keys(out)).toEqual(["__proto__"]);
+    expect((out as { polluted?: unknown }).polluted).toBeUndefined();
+  });
+});
+
+describe("brandShared", () => {
+  it("rewrites like brandValue and shares what did not change", () => {
+    const value = { a: { b: ["x", 1] }, c: ["VORNA says", { d: "y" }], e: "VORNA" };
+    const out = brandShared(value);
+    expect(out).toEqual(brandValue(value));
+    expect(out).not.toBe(value);
+    expect(out.a).toBe(value.a);
+    expect(out.c).not.toBe(value.c);
+    expect(out.c[1]).toBe(value.c[1]);
+    expect(value).toEqual({ a: { b: ["x", 1] }, c: ["VORNA says", { d: "y" }], e: "VORNA" });
+    const plain = { a: [1, "b"] };
+    expect(brandShared(plain)).toBe(plain);
+  });
+
+  it("keeps a member named __proto__ as a plain member in a copy", () => {
+    const parsed = JSON.parse('{"__proto__": {"polluted": "VORNA"}, "x": "VORNA"}') as Record<string, unknown>;
+    const out = brandShared(parsed);
+    expect(Object.getPrototypeOf(out)).toBe(Object.prototype);
+    expect(Object.keys(out)).toEqual(["__proto__", "x"]);
     expect((out as { polluted?: unknown }).polluted).toBeUndefined();
   });
 });

@@ -65,3 +65,41 @@ function walk(value: unknown): unknown {
   }
   return value;
 }
+
+/**
+ * The value with every string inside it rewritten, sharing every list and object in which nothing
+ * changed with the value given: for a value that nothing else holds or changes, such as one just
+ * read from JSON, so that keeping both costs little more than one.
+ */
+export function brandShared<T = unknown>(value: T): T {
+  return share(value) as T;
+}
+
+function share(value: unknown): unknown {
+  if (typeof value === "string") return brandText(value);
+  if (Array.isArray(value)) {
+    let out: unknown[] | undefined;
+    for (let i = 0; i < value.length; i++) {
+      const member = share(value[i]);
+      if (member !== value[i] && out === undefined) out = value.slice(0, i);
+      if (out !== undefined) out.push(member);
+    }
+    return out ?? value;
+  }
+  if (value !== null && typeof value === "object") {
+    const source = value as Record<string, unknown>;
+    const keys = Object.keys(source);
+    const members = keys.map((key) => share(source[key]));
+    if (members.every((member, i) => member === source[keys[i]!])) return value;
+    const out: Record<string, unknown> = {};
+    keys.forEach((key, i) => {
+      if (key === "__proto__") {
+        Object.defineProperty(out, key, { value: members[i], enumerable: true, writable: true, configurable: true });
+      } else {
+        out[key] = members[i];
+      }
+    });
+    return out;
+  }
+  return value;
+}

@@ -1,7 +1,7 @@
 // The page's only way to the native side: the framework's bridge object, put on the page before
 // its scripts run.
 import type { AnswerChoice, FixDecision } from "../derive";
-import { brandValue } from "./brand";
+import { brandShared, brandValue } from "./brand";
 import { sameJson } from "./same-json";
 
 export interface BridgeEvent {
@@ -66,7 +66,8 @@ export function createStateReader(
   let last: { raw: unknown; branded: unknown } | undefined;
   return async () => {
     const raw = await invoke("daemon_state", {});
-    if (last === undefined || !sameJson(last.raw, raw)) last = { raw, branded: brandValue(raw) };
+    // the rewritten value shares what did not change with the value read, so keeping both is cheap
+    if (last === undefined || !sameJson(last.raw, raw)) last = { raw, branded: brandShared(raw) };
     return last.branded;
   };
 }
