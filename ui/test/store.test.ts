@@ -1,3 +1,4 @@
+import { createEffect, createRoot } from "solid-js";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createUiStore, type StoreDeps } from "../src/store/create-store";
 import { idleBridge } from "./support/store";
@@ -100,6 +101,20 @@ describe("refresh", () => {
     void api.refresh();
     await daemon.answer({});
     expect(store).toMatchObject({ daemon: "live", error: "" });
+  });
+
+  it("gives the views the state as it came, reactive, with nothing added to its members", async () => {
+    const { api, daemon, store } = setup();
+    void api.refresh();
+    const state = { findings: [{ title: "a", job: "x" }], security: { score: 70 } };
+    await daemon.answer(state);
+    expect(Object.keys(store.data ?? {})).toEqual(["findings", "security"]);
+    expect(JSON.stringify(store.data)).toBe(JSON.stringify(state));
+    const seen: unknown[] = [];
+    createRoot(() => createEffect(() => seen.push(store.data?.security?.score)));
+    void api.refresh();
+    await daemon.answer({ security: { score: 71 } });
+    expect(seen).toEqual([70, 71]);
   });
 
   it("drops a refresh asked for while one is in flight", async () => {

@@ -1,5 +1,5 @@
 import { batch } from "solid-js";
-import { createMutable } from "solid-js/store";
+import { $RAW, createMutable } from "solid-js/store";
 import type { DaemonState } from "../derive";
 import { failureText, type CommandTable } from "../bridge";
 import { applyThemeTo, readStoredTheme, writeStoredTheme } from "./theme";
@@ -31,6 +31,16 @@ export interface UiStoreApi {
   applyTheme(): void;
   showToast(text: string, tone?: ToastTone): void;
   navigate(view: ViewKey, options?: NavigateOptions): void;
+}
+
+/**
+ * A state fresh from the bridge holds no store proxies, so the store's deep unwrapping of every
+ * value it is given has nothing to do there; marking the state as its own plain value (a hidden
+ * member that JSON, keys and comparisons never see) spares that walk over every finding.
+ */
+function markedPlain(state: DaemonState): DaemonState {
+  if (!Object.prototype.hasOwnProperty.call(state, $RAW)) Object.defineProperty(state, $RAW, { value: state });
+  return state;
 }
 
 /** A daemon state that is not a JSON object is read as one without members. */
@@ -71,7 +81,7 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
     try {
       const state = stateOf(await deps.bridge.state());
       batch(() => {
-        store.data = state;
+        store.data = markedPlain(state);
         store.error = "";
         store.daemon = "live";
       });

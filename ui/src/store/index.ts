@@ -1,5 +1,5 @@
 // The page's store, bound to the framework's bridge, the web view's local storage and the document.
-import { createStateReader, subscribeDaemonEvents } from "../bridge";
+import { CommandBridge, createStateReader, subscribeDaemonEvents } from "../bridge";
 import { createUiStore, type UiStoreApi } from "./create-store";
 
 function localStorageOrNone(): Storage | undefined {
@@ -9,7 +9,8 @@ function localStorageOrNone(): Storage | undefined {
 /** The store of the running page; `main.tsx` makes the one instance and provides it. */
 export function createPageStore(): UiStoreApi {
   return createUiStore({
-    bridge: { state: createStateReader() },
+    // the state reader gives an unchanged state as the same value, so it re-renders nothing
+    bridge: { ...CommandBridge, state: createStateReader() },
     subscribe: subscribeDaemonEvents,
     storage: localStorageOrNone,
     root: () => document.documentElement,
