@@ -15,6 +15,9 @@ test(`state path at --scale ${scale}`, async () => {
   const app = await startWithDevtools(APP, [], appEnv(daemon), (url) => url.startsWith("app://localhost/"));
   try {
     await until(() => app.page.evaluate(() => document.readyState === "complete"), { what: "the page load" });
+    // With its network domain on, DevTools keeps a copy of every response body the page reads, a
+    // cost the program has only under the benchmark.
+    await app.page._client().send("Network.disable");
     const pageMs = await app.page.evaluate(async (runs) => {
       const times = [];
       for (let i = 0; i < runs + 2; i++) {

@@ -12,8 +12,8 @@ Json empty_body() { return Json::object(); }
 
 }  // namespace
 
-ApiResult daemon_state_request(const NoArgs&, std::chrono::seconds read_timeout) {
-    return api_get("/api/state", read_timeout);
+ApiTextResult daemon_state_request(const NoArgs&, std::chrono::seconds read_timeout) {
+    return api_get_text("/api/state", read_timeout);
 }
 
 ApiResult daemon_status_request(const NoArgs&, std::chrono::seconds read_timeout) {

@@ -9,11 +9,12 @@ namespace vorna {
 
 // The daemon requests of the seven commands. Each blocks for the whole exchange, so it runs
 // only on the blocking pool; each makes exactly one call of api_get or api_post with the read
-// time-out of its command's row and yields its outcome unchanged. The arguments have passed the
-// commands' checks.
+// time-out of its command's row (api_get_text for the state) and yields its outcome unchanged. The arguments have
+// passed the commands' checks.
 
-// GET /api/state
-ApiResult daemon_state_request(const NoArgs& args, std::chrono::seconds read_timeout);
+// GET /api/state, the value as JSON text: the largest answer by far goes on as the daemon's text
+// where that reads as its value (api_get_text)
+ApiTextResult daemon_state_request(const NoArgs& args, std::chrono::seconds read_timeout);
 // GET /api/pulse
 ApiResult daemon_status_request(const NoArgs& args, std::chrono::seconds read_timeout);
 // POST /api/run?job={job}, body {}

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "api/command_args.h"
 #include "api/command_checks.h"
 #include "api/command_requests.h"
+#include "api/command_task.h"
 #include "api/outcome.h"
 #include "api/run_blocking.h"
 #include "framework/runtime/runtime.h"
@@ -27,20 +29,25 @@ struct CommandRow {
     // Decodes the payload (the bridge's text naming the argument on failure), applies the checks
     // (the command's sentence on failure; nothing is sent then), runs the request on the blocking
     // pool. The checked arguments move into the request; the task keeps no copy.
-    runtime::Task<ApiResult> (*run)(runtime::Runtime& runtime, std::string payload, std::chrono::seconds read_timeout);
+    // Yields the call's reply.
+    runtime::Task<CommandReply> (*run)(runtime::Runtime& runtime, std::string payload,
+                                       std::chrono::seconds read_timeout);
 };
 
 // One command's steps as a row's `run`.
 template <auto decode, auto check, auto request>
-runtime::Task<ApiResult> run_command_steps(runtime::Runtime& runtime, std::string payload,
-                                           std::chrono::seconds read_timeout) {
+runtime::Task<CommandReply> run_command_steps(runtime::Runtime& runtime, std::string payload,
+                                              std::chrono::seconds read_timeout) {
     auto decoded = decode(payload);
-    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
+    if (!decoded) co_return command_reply(ApiResult(std::unexpected(std::move(decoded.error()))));
     auto checked = check(std::move(*decoded));
-    if (!checked) co_return std::unexpected(std::move(checked.error()));
-    auto work =
-        run_blocking(runtime, [args = std::move(*checked), read_timeout] { return request(args, read_timeout); });
-    co_return co_await work;
+    if (!checked) co_return command_reply(ApiResult(std::unexpected(std::move(checked.error()))));
+    // the request gives the value as a tree (ApiResult) or, for the state, as text (ApiTextResult)
+    using Result = decltype(request(*checked, read_timeout));
+    auto work = run_blocking(runtime, std::function<Result()>([args = std::move(*checked), read_timeout] {
+                                 return request(args, read_timeout);
+                             }));
+    co_return command_reply(co_await work);
 }
 
 using namespace std::chrono_literals;

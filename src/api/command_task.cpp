@@ -15,14 +15,19 @@ namespace {
 runtime::DetachedTask command_task(runtime::Runtime& runtime, const CommandRow& row, std::string payload,
                                    CommandAnswer answer) {
     auto command = row.run(runtime, std::move(payload), row.read_timeout);
-    ApiResult result = co_await command;
-    if (answer) answer(command_reply(result));
+    CommandReply reply = co_await command;
+    if (answer) answer(std::move(reply));
 }
 
 }  // namespace
 
 CommandReply command_reply(const ApiResult& result) {
     if (result) return CommandReply{true, write_compact_json(*result)};
+    return CommandReply{false, write_compact_json(Json(result.error()))};
+}
+
+CommandReply command_reply(ApiTextResult result) {
+    if (result) return CommandReply{true, std::move(result->text)};
     return CommandReply{false, write_compact_json(Json(result.error()))};
 }
 

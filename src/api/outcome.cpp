@@ -50,16 +50,42 @@ std::string connect_error_text(const IoError& error) {
     }
 }
 
-ApiResult api_get(std::string_view path, std::chrono::milliseconds read_timeout) {
+namespace {
+
+// A GET's reply, or the sentence for a failed exchange.
+std::expected<DaemonResponse, std::string> get_response(std::string_view path, std::chrono::milliseconds read_timeout) {
     auto token = load_client_token();
     if (!token) return std::unexpected(std::move(token.error()));
     auto response = send_request("GET", path, *token, std::nullopt, read_timeout);
     if (!response) return std::unexpected(connect_error_text(response.error()));
+    return std::move(*response);
+}
+
+// The sentence for a GET answered with another status than 200.
+std::string get_refusal(const DaemonResponse& response) {
+    if (is_token_refusal(response.status, body_or_null(response))) return std::string(pairing_refused_sentence);
+    return "VORNA-1 answered HTTP " + status_text(response.status);
+}
+
+}  // namespace
+
+ApiResult api_get(std::string_view path, std::chrono::milliseconds read_timeout) {
+    auto response = get_response(path, read_timeout);
+    if (!response) return std::unexpected(std::move(response.error()));
     if (response->status == 200) return parse_json_body(*response);
-    if (is_token_refusal(response->status, body_or_null(*response))) {
-        return std::unexpected(std::string(pairing_refused_sentence));
+    return std::unexpected(get_refusal(*response));
+}
+
+ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read_timeout) {
+    auto response = get_response(path, read_timeout);
+    if (!response) return std::unexpected(std::move(response.error()));
+    if (response->status != 200) return std::unexpected(get_refusal(*response));
+    auto text = json_value_text(std::move(response->body));
+    if (!text) {
+        return std::unexpected("VORNA-1 answered HTTP " + status_text(response->status) +
+                               " with a body that is not JSON");
     }
-    return std::unexpected("VORNA-1 answered HTTP " + status_text(response->status));
+    return std::move(*text);
 }
 
 ApiResult api_post(std::string_view path, const Json& body, std::chrono::milliseconds read_timeout) {

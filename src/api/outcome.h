@@ -9,6 +9,7 @@
 
 #include "api/http.h"
 #include "api/json.h"
+#include "api/json_text.h"
 #include "platform/io_error.h"
 
 namespace vorna {
@@ -18,6 +19,12 @@ using ApiResult = std::expected<Json, std::string>;
 
 // GET: 200 gives the body as JSON; anything else a sentence.
 ApiResult api_get(std::string_view path, std::chrono::milliseconds read_timeout);
+
+// The daemon's answer as JSON text of its value, or a ready-to-show sentence.
+using ApiTextResult = std::expected<JsonText, std::string>;
+
+// api_get with the value as JSON text (json_value_text): the same request, statuses and sentences.
+ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read_timeout);
 
 // POST with `body` written as compact JSON: 2xx gives the body as JSON (null when not JSON).
 ApiResult api_post(std::string_view path, const Json& body, std::chrono::milliseconds read_timeout);

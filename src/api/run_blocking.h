@@ -16,4 +16,8 @@ using RequestTask = std::function<ApiResult()>;
 // "worker failed: " and the runtime's description.
 runtime::Task<ApiResult> run_blocking(runtime::Runtime& runtime, RequestTask task);
 
+// The same for a request whose value comes as JSON text.
+using TextRequestTask = std::function<ApiTextResult()>;
+runtime::Task<ApiTextResult> run_blocking(runtime::Runtime& runtime, TextRequestTask task);
+
 }  // namespace vorna

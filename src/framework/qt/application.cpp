@@ -77,6 +77,10 @@ QtApp::QtApp(AppBuilder builder, AppConfig config, QWebEngineProfile* profile)
                    ? builder_.invoke_handler(std::move(command), std::move(payload), std::move(answer))
                    : false;
     };
+    if (profile_) {
+        bridge_host_.answers = new AnswerHandler(content_origin(), profile_);
+        profile_->installUrlSchemeHandler(bridge_scheme, bridge_host_.answers);
+    }
 }
 
 QtApp::~QtApp() {
@@ -99,10 +103,10 @@ FrameworkStatus QtApp::emit_event(std::string_view label, std::string_view event
             return std::unexpected(FrameworkError{"no window labelled " + std::string(label)});
         }
     }
-    QString text = QString::fromStdString(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    QString name = to_q(event);
+    std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string name(event);
     std::string target(label);
-    bool posted = post_to_main_thread([this, target, name, text] {
+    bool posted = post_to_main_thread([this, target, name, text = std::move(text)] {
         auto found = windows_.find(target);
         if (found != windows_.end()) found->second->bridge().send_event(name, text);
     });
@@ -215,6 +219,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
     run_failure_report.store(on_failure);
     qInstallMessageHandler(quiet_messages);
     register_content_scheme();
+    register_bridge_scheme();
 
     std::unique_ptr<SingleInstanceGuard> guard;
     if (builder.single_instance) {

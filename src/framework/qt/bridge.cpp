@@ -1,9 +1,11 @@
 #include "framework/qt/bridge.h"
 
 #include <QFile>
+#include <QWebEngineScript>
 
 #include "framework/event_commands.h"
 #include "framework/bridge_args.h"
+#include "framework/page_script.h"
 #include "framework/qt/main_thread.h"
 
 namespace vorna::qt {
@@ -33,7 +35,21 @@ bool valid_event_name(const std::string& name) {
 Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObject* parent)
     : QObject(parent), label_(std::move(label)), page_(page), host_(host) {}
 
-void Bridge::answer(int call, bool ok, const std::string& json_text) { emit answered(call, ok, to_q(json_text)); }
+// Answers up to this size go in the script itself; larger ones the page reads as bytes.
+constexpr std::size_t script_answer_bytes = 64 * 1024;
+
+void Bridge::answer(int call, bool ok, std::string json_text) {
+    if (json_text.size() > script_answer_bytes && host_->answers) {
+        const QString token = host_->answers->keep(ascii_json(std::move(json_text)));
+        run_in_page(collect_script(page_receiver_name, call, ok, token.toStdString()));
+        return;
+    }
+    run_in_page(answer_script(page_receiver_name, call, ok, json_text));
+}
+
+void Bridge::run_in_page(const std::string& script) {
+    if (page_) page_->runJavaScript(to_q(script), QWebEngineScript::MainWorld);
+}
 
 void Bridge::invoke(int call, const QString& command_text, const QString& args_text) {
     const std::string command = to_std(command_text);
@@ -64,8 +80,8 @@ void Bridge::invoke(int call, const QString& command_text, const QString& args_t
 
     QPointer<Bridge> self(this);
     InvokeAnswer reply([self, call](bool ok, std::string json_text) {
-        post_to_main_thread([self, call, ok, text = std::move(json_text)] {
-            if (self) self->answer(call, ok, text);
+        post_to_main_thread([self, call, ok, text = std::move(json_text)]() mutable {
+            if (self) self->answer(call, ok, std::move(text));
         });
     });
     auto state = reply.state();
@@ -100,11 +116,10 @@ void Bridge::unlisten(int call, const nlohmann::json& args) {
     answer(call, true, "null");
 }
 
-void Bridge::send_event(const QString& event, const QString& payload_json) {
-    const std::string name = to_std(event);
+void Bridge::send_event(const std::string& event, const std::string& payload_json) {
     for (const auto& [id, listened] : listeners_) {
-        if (listened == name) {
-            emit eventSent(event, payload_json);
+        if (listened == event) {
+            run_in_page(event_script(page_receiver_name, event, payload_json));
             return;
         }
     }
@@ -128,21 +143,7 @@ QString bridge_user_script() {
     function connect() {
       if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
       new QWebChannel(qt.webChannelTransport, function (channel) {
-        var object = channel.objects.__vorna_native;
-        object.answered.connect(function (call, ok, text) {
-          var entry = pending.get(call);
-          if (!entry) return;
-          pending.delete(call);
-          if (ok) entry.resolve(parse(text)); else entry.reject(parse(text));
-        });
-        object.eventSent.connect(function (event, text) {
-          var payload = parse(text);
-          listeners.forEach(function (entry, id) {
-            if (entry.event !== event) return;
-            try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
-          });
-        });
-        resolve(object);
+        resolve(channel.objects.__vorna_native);
       });
     }
     connect();
@@ -168,6 +169,35 @@ QString bridge_user_script() {
     listeners.delete(id);
     return invoke(UNLISTEN_COMMAND, { event: event, id: id }).then(function () {});
   }
+  // answers and events arrive as scripts that call these, with the JSON as one string
+  var receiver = Object.freeze({
+    answer: function (call, ok, text) {
+      var entry = pending.get(call);
+      if (!entry) return;
+      pending.delete(call);
+      if (ok) entry.resolve(parse(text)); else entry.reject(parse(text));
+    },
+    collect: function (call, ok, token) {
+      var request = new XMLHttpRequest();
+      var failed = function () { receiver.answer(call, false, '"the answer could not be read"'); };
+      request.onload = function () {
+        if (request.status === 200) receiver.answer(call, ok, request.responseText); else failed();
+      };
+      request.onerror = failed;
+      request.open('GET', 'ipc://localhost/answer/' + token);
+      request.send();
+    },
+    event: function (event, text) {
+      var payload = parse(text);
+      listeners.forEach(function (entry, id) {
+        if (entry.event !== event) return;
+        try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
+      });
+    }
+  });
+  Object.defineProperty(window, '__VORNA_NATIVE__', {
+    value: receiver, writable: false, enumerable: false, configurable: false
+  });
   Object.defineProperty(window, '__VORNA_BRIDGE__', {
     value: Object.freeze({ invoke: invoke, listen: listen, unlisten: unlisten }),
     writable: false, enumerable: false, configurable: false

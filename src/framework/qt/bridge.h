@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/invoke_answer.h"
+#include "framework/qt/answer_handler.h"
 
 namespace vorna::qt {
 
@@ -25,10 +26,13 @@ struct BridgeHost {
         check;
     // Takes the call (true) or refuses it (false, the answer left unanswered).
     std::function<bool(std::string command, nlohmann::json payload, InvokeAnswer answer)> handle;
+    // Where large answers wait for their page; without it every answer goes in a script.
+    AnswerHandler* answers = nullptr;
 };
 
 // The one native object on a window's channel. Pages call invoke(); answers and events come back
-// as signals. Lives on the main thread.
+// as scripts run in the page (page_script.h), so their JSON text reaches the page as one string
+// it parses once. Lives on the main thread.
 class Bridge : public QObject {
     Q_OBJECT
 public:
@@ -38,14 +42,11 @@ public:
     Q_INVOKABLE void invoke(int call, const QString& command, const QString& args);
 
     // Sends `event` to the page when it listens for it; main thread only.
-    void send_event(const QString& event, const QString& payload_json);
-
-signals:
-    void answered(int call, bool ok, const QString& value);
-    void eventSent(const QString& event, const QString& payload);
+    void send_event(const std::string& event, const std::string& payload_json);
 
 private:
-    void answer(int call, bool ok, const std::string& json_text);
+    void answer(int call, bool ok, std::string json_text);
+    void run_in_page(const std::string& script);
     void listen(int call, const nlohmann::json& args);
     void unlisten(int call, const nlohmann::json& args);
 
@@ -61,5 +62,8 @@ QString bridge_user_script();
 
 // Name of the native object on the channel.
 inline constexpr char bridge_object_name[] = "__vorna_native";
+
+// The page's object that answers and events are handed to, set up by bridge_user_script().
+inline constexpr char page_receiver_name[] = "window.__VORNA_NATIVE__";
 
 }  // namespace vorna::qt

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "framework/qt/answer_handler.h"
 #include "framework/qt/scheme_handler.h"
 
 namespace vorna::qt {
@@ -13,6 +14,11 @@ void ContentOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
     const QString scheme = url.scheme();
     if (scheme == QLatin1String(content_scheme) && url.host() == QLatin1String(content_host)) return;
+    // the bridge's own answers, read by the embedded content only
+    if (scheme == QLatin1String(bridge_scheme) && url.host() == QLatin1String(bridge_host) &&
+        info.initiator().scheme() == QLatin1String(content_scheme) &&
+        info.initiator().host() == QLatin1String(content_host))
+        return;
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return;
     if (remote_debugging_ && (scheme == QLatin1String("devtools") || scheme == QLatin1String("chrome-devtools")))
         return;

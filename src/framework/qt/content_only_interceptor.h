@@ -5,7 +5,8 @@
 namespace vorna::qt {
 
 // Refuses every request of the profile, of any resource type and from any frame, that is not for
-// the embedded content, before it reaches the network. data: and blob: URLs never leave the
+// the embedded content (or, from the embedded content, for the bridge's own answers), before it
+// reaches the network. data: and blob: URLs never leave the
 // process and pass; DevTools pages pass only while remote debugging is switched on (under test).
 class ContentOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
 public:

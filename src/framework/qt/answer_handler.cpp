@@ -1,0 +1,85 @@
+#include "framework/qt/answer_handler.h"
+
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorna::qt {
+namespace {
+
+// Answers of pages that went away before reading them are dropped beyond this many.
+constexpr std::size_t max_waiting = 16;
+
+const QString answer_path = QStringLiteral("/answer/");
+
+// Reads out a text it owns, so an answer is handed to the engine without a copy.
+class TextDevice final : public QIODevice {
+public:
+    TextDevice(std::string text, QObject* parent) : QIODevice(parent), text_(std::move(text)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return static_cast<qint64>(text_.size()); }
+
+protected:
+    qint64 readData(char* data, qint64 max_size) override {
+        const auto at = static_cast<std::size_t>(pos());
+        if (at >= text_.size()) return -1;
+        const std::size_t count = std::min(text_.size() - at, static_cast<std::size_t>(max_size));
+        std::memcpy(data, text_.data() + at, count);
+        return static_cast<qint64>(count);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+void register_bridge_scheme() {
+    QWebEngineUrlScheme scheme(bridge_scheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+    // read from the content origin, so the engine answers its cross-origin checks
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+AnswerHandler::AnswerHandler(QString content_origin, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)) {}
+
+QString AnswerHandler::keep(std::string json_text) {
+    auto* random = QRandomGenerator::system();
+    const QString token = QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
+    if (waiting_.size() >= max_waiting) waiting_.pop_front();
+    waiting_.emplace_back(token, std::move(json_text));
+    return token;
+}
+
+void AnswerHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QUrl url = job->requestUrl();
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (job->requestMethod() != "GET" || url.host() != QLatin1String(bridge_host) || !path.startsWith(answer_path) ||
+        job->initiator().toString(QUrl::FullyEncoded) != content_origin_) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QString token = path.mid(answer_path.size());
+    auto found =
+        std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& entry) { return entry.first == token; });
+    if (found == waiting_.end()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* device = new TextDevice(std::move(found->second), job);
+    waiting_.erase(found);
+    job->reply("application/json", device);
+}
+
+}  // namespace vorna::qt
