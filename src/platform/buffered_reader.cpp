@@ -20,6 +20,14 @@ std::expected<std::size_t, IoError> BufferedReader::fill() {
 std::expected<std::size_t, IoError> BufferedReader::read_line(std::string& line, std::size_t limit) {
     std::size_t taken = 0;
     while (taken < limit) {
+        if (start_ == end_ && limit - taken >= buffer_.size()) {
+            // A long line: read straight into it, so its bytes are copied once.
+            auto direct = read_line_directly(line, limit - taken);
+            if (!direct) return std::unexpected(direct.error());
+            taken += direct->count;
+            if (direct->count == 0 || direct->ended) break;
+            continue;
+        }
         if (start_ == end_) {
             auto n = fill();
             if (!n) return std::unexpected(n.error());
@@ -35,6 +43,34 @@ std::expected<std::size_t, IoError> BufferedReader::read_line(std::string& line,
         if (lf) break;
     }
     return taken;
+}
+
+std::expected<BufferedReader::DirectRead, IoError> BufferedReader::read_line_directly(std::string& line,
+                                                                                      std::size_t limit) {
+    std::expected<DirectRead, IoError> result = DirectRead{};
+    const std::size_t old_size = line.size();
+    // no zero-filling of the room the read is about to overwrite
+    line.resize_and_overwrite(old_size + limit, [&](char* data, std::size_t) {
+        auto n = source_->read(data + old_size, limit);
+        if (!n) {
+            result = std::unexpected(n.error());
+            return old_size;
+        }
+        const char* begin = data + old_size;
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', *n));
+        const std::size_t count = lf ? static_cast<std::size_t>(lf - begin) + 1 : *n;
+        // bytes after the line's end stay for the next read
+        const std::size_t rest = *n - count;
+        if (rest > 0) {
+            if (rest > buffer_.size()) buffer_.resize(rest);
+            std::memcpy(buffer_.data(), begin + count, rest);
+            start_ = 0;
+            end_ = rest;
+        }
+        result = DirectRead{count, lf != nullptr};
+        return old_size + count;
+    });
+    return result;
 }
 
 std::expected<void, IoError> BufferedReader::read_exact(char* destination, std::size_t size) {

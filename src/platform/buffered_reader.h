@@ -42,7 +42,13 @@ public:
     ByteReader& source() { return *source_; }
 
 private:
+    struct DirectRead {
+        std::size_t count = 0;  // bytes appended, 0 at the end of the stream
+        bool ended = false;     // the last of them is the line's LF
+    };
     std::expected<std::size_t, IoError> fill();
+    // One read of the source into the line itself, at most `limit` bytes.
+    std::expected<DirectRead, IoError> read_line_directly(std::string& line, std::size_t limit);
 
     std::unique_ptr<ByteReader> source_;
     std::vector<char> buffer_;

@@ -1,5 +1,8 @@
 #include "text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vorna {
 namespace {
 
@@ -60,12 +63,22 @@ std::optional<DecodedChar> decode_utf8_before(std::string_view text, std::size_t
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
+    const char* data = bytes.data();
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
     while (i < n) {
-        // Fast path over ASCII, eight bytes at a time.
+        // Fast path over ASCII: 64 bytes, then 8, at a time, as wide words.
+        while (i + 64 <= n) {
+            std::uint64_t words[8];
+            std::memcpy(words, data + i, 64);
+            const std::uint64_t any =
+                words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7];
+            if ((any & high_bits) != 0) break;
+            i += 64;
+        }
         while (i + 8 <= n) {
-            unsigned char any = 0;
-            for (std::size_t k = 0; k < 8; ++k) any |= static_cast<unsigned char>(bytes[i + k]);
-            if (any & 0x80) break;
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & high_bits) != 0) break;
             i += 8;
         }
         if (i >= n) break;

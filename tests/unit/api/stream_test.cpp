@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/byte_reader.h"
 
@@ -106,6 +107,49 @@ TEST(ReadStreamLine, ReadsLinesAndTheLastOneWithoutLineFeed) {
         EXPECT_EQ(line, expected);
         EXPECT_EQ(*read, expected.size());
     }
+}
+
+// Long lines are read straight into the line buffer, short ones through the reader's buffer;
+// however the source cuts its bytes, each line comes out whole and nothing is lost between them.
+TEST(ReadStreamLine, SameLinesWhateverTheSourcePieces) {
+    const std::vector<std::string> lines = {"data: " + std::string(100000, 'a') + "\n",
+                                            "short\n",
+                                            "\n",
+                                            std::string(max_stream_line_bytes - 1, 'b') + "\n",
+                                            "data: \xC3\xA9" + std::string(9000, 'c') + "\r\n",
+                                            "x\n",
+                                            std::string(20000, 'd')};
+    std::string all;
+    for (const auto& line : lines) all += line;
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8192}, std::size_t{100003}}) {
+        BufferedReader reader(std::make_unique<MemoryByteReader>(all, piece));
+        std::string line;
+        for (const auto& expected : lines) {
+            line.clear();
+            auto read = read_stream_line(reader, line);
+            ASSERT_TRUE(read) << piece;
+            EXPECT_EQ(*read, expected.size()) << piece;
+            EXPECT_TRUE(line == expected) << piece << ": line of " << expected.size() << " bytes";
+        }
+        line.clear();
+        auto end = read_stream_line(reader, line);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(*end, 0u) << piece;
+    }
+}
+
+TEST(ReadStreamLine, LongLineFaults) {
+    auto too_long = reader_of(std::string(max_stream_line_bytes, 'a') + "\nnext\n");
+    std::string line;
+    auto refused = read_stream_line(too_long, line);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "line too long");
+
+    auto bad = reader_of(std::string(200000, 'a') + "\xFF\n");
+    line.clear();
+    auto invalid = read_stream_line(bad, line);
+    ASSERT_FALSE(invalid);
+    EXPECT_EQ(invalid.error().text, "stream did not contain valid UTF-8");
 }
 
 TEST(ReadStreamLine, AppendsToTheBuffer) {

@@ -36,6 +36,20 @@ TEST(Utf8, ValidationTable) {
     for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
+// The wide ASCII path must hand over at every offset: a fault or a character anywhere in a long
+// text is seen.
+TEST(Utf8, LongTextsAtEveryOffset) {
+    for (std::size_t at = 0; at < 140; ++at) {
+        std::string text(150, 'a');
+        text[at] = '\xFF';
+        EXPECT_FALSE(is_valid_utf8(text)) << at;
+        text.replace(at, 1, "\xE2\x82\xAC");
+        EXPECT_TRUE(is_valid_utf8(text)) << at;
+        text.erase(at + 2, 1);  // the character cut short
+        EXPECT_FALSE(is_valid_utf8(text)) << at;
+    }
+}
+
 TEST(Utf8, DecodeForwardAndBackward) {
     const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80";
     auto first = decode_utf8_at(text, 1);
