@@ -6,7 +6,12 @@
 namespace vorna {
 
 AssetServer::AssetServer(const EmbeddedContent& content, ContentSecurityPolicy policy)
-    : content_(&content), policy_(std::move(policy)), script_digest_(content.script_digest) {}
+    : content_(&content), policy_(std::move(policy)), script_digest_(content.script_digest) {
+    // once here, on the start-up thread, rather than on the main thread for every request
+    decompressed_.reserve(content.assets.size());
+    for (const auto& asset : content.assets)
+        decompressed_.push_back(decompress_asset(asset.stored, asset.content_size));
+}
 
 std::optional<std::string> decompress_asset(std::span<const unsigned char> stored, std::size_t content_size) {
     std::string bytes(content_size, '\0');
@@ -21,9 +26,9 @@ std::optional<Asset> AssetServer::lookup(std::string_view path) const {
     const auto& assets = content_->assets;
     auto found = std::find_if(assets.begin(), assets.end(), [&](const EmbeddedAsset& a) { return a.path == path; });
     if (found == assets.end()) return std::nullopt;
-    auto bytes = decompress_asset(found->stored, found->content_size);
+    const auto& bytes = decompressed_[static_cast<std::size_t>(found - assets.begin())];
     if (!bytes) return std::nullopt;
-    return Asset{std::string{found->mime_type}, std::move(*bytes)};
+    return Asset{std::string{found->mime_type}, *bytes};
 }
 
 std::vector<std::string> AssetServer::page_digests(std::string_view path) const {

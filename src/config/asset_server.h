@@ -1,6 +1,6 @@
 #pragma once
-// Serves the embedded content from memory: exact-path lookup, decompression on request, and the
-// policy put into every HTML page.
+// Serves the embedded content from memory: exact-path lookup, each entry decompressed once when the
+// server is made, and the policy put into every HTML page.
 
 #include <optional>
 #include <string>
@@ -35,6 +35,7 @@ public:
 
 private:
     const EmbeddedContent* content_;
+    std::vector<std::optional<std::string>> decompressed_;  // per entry of content_->assets
     ContentSecurityPolicy policy_;
     std::string script_digest_;
 };
