@@ -11,6 +11,7 @@ import {
 import { CommandPalette } from "../src/palette/CommandPalette";
 import { entryIds, paletteEntries } from "../src/palette/entries";
 import { renderWithStore, testStore } from "./support/store";
+import { withoutAnimations } from "./support/no-animation";
 
 const finding = (over: Partial<Finding> = {}): Finding => ({ title: "t", job: "j", ...over });
 const job = (name: string, label = name): CollectorJob => ({ name, label });
@@ -204,6 +205,35 @@ describe("CommandPalette", () => {
   const field = () => screen.getByPlaceholderText("Search findings, collectors, or jump to a view") as HTMLInputElement;
   const highlighted = () => document.querySelector('[cmdk-item][aria-selected="true"]')?.getAttribute("data-value");
   const ids = () => [...document.querySelectorAll("[cmdk-item]")].map((el) => el.getAttribute("data-value"));
+
+  it.each([
+    ["to the element that had it", true],
+    ["to the main region when that element is gone", false],
+  ])("gives the focus back on closing, %s", async (_, keepOpener) => {
+    withoutAnimations();
+    const api = testStore();
+    renderWithStore(
+      () => (
+        <>
+          <main tabindex="-1" />
+          <CommandPalette />
+        </>
+      ),
+      api,
+    );
+    const opener = document.createElement("button");
+    document.body.append(opener);
+    opener.focus();
+    api.store.palette = true;
+    await waitFor(() => expect(document.activeElement).toBe(field()));
+    if (!keepOpener) opener.remove();
+    fireEvent.keyDown(field(), { key: "Escape" });
+    try {
+      await waitFor(() => expect(document.activeElement).toBe(keepOpener ? opener : document.querySelector("main")));
+    } finally {
+      opener.remove();
+    }
+  });
 
   it("opens with the focus in the query field, the title and the six views", async () => {
     openPalette();

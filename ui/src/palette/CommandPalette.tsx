@@ -3,6 +3,7 @@ import { CommandInput, CommandRoot } from "cmdk-solid";
 import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../store";
+import { createFocusReturn } from "../widgets/focus-return";
 import { rawOf } from "../views/raw";
 import { entryIds, paletteEntries } from "./entries";
 import { PaletteList } from "./PaletteList";
@@ -36,6 +37,7 @@ export function CommandPalette() {
   );
 
   const deps: PaletteActionDeps = { api, close };
+  const giveFocusBack = createFocusReturn(() => store.palette);
 
   return (
     <Dialog open={store.palette} onOpenChange={(open) => (open ? (store.palette = true) : close())}>
@@ -47,6 +49,7 @@ export function CommandPalette() {
             event.preventDefault();
             input?.focus();
           }}
+          onCloseAutoFocus={giveFocusBack}
         >
           <Dialog.Title class="sr-only">Search VORNA-1</Dialog.Title>
           <CommandRoot

@@ -1,9 +1,10 @@
-import { createComputed, on, Show } from "solid-js";
+import { Show } from "solid-js";
 import { Dialog } from "@kobalte/core/dialog";
 import X from "lucide-solid/icons/x";
 import { brandText } from "../../bridge";
 import { textOf, type Finding } from "../../derive";
 import { useStore } from "../../store";
+import { createFocusReturn } from "../../widgets/focus-return";
 import { SeverityPill } from "../../widgets/SeverityPill";
 
 const dash = "\u2014";
@@ -70,26 +71,7 @@ function DrawerContent(props: { finding: Finding }) {
 /** The record in the store's `selected` (a finding or a finding group), open exactly while there is one. */
 export function FindingDrawer() {
   const { store } = useStore();
-  // The drawer opens from the store, not from a trigger the kit knows, so the kit would leave focus
-  // on its removed close button and the keyboard would reach nothing until the next click.
-  let opener: HTMLElement | null = null;
-  // Read as soon as a record arrives, before the dialog moves focus into itself.
-  createComputed(
-    on(
-      () => store.selected !== null,
-      (open, wasOpen) => {
-        if (open && !wasOpen) opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-      },
-    ),
-  );
-  const giveFocusBack = (event: Event) => {
-    event.preventDefault();
-    // Without a focused element this web engine sends keys nowhere, so the fallback is the page's
-    // main region rather than a plain blur.
-    const target = opener?.isConnected ? opener : document.querySelector<HTMLElement>("main");
-    target?.focus();
-    opener = null;
-  };
+  const giveFocusBack = createFocusReturn(() => store.selected !== null);
   return (
     <Dialog
       open={store.selected !== null}
