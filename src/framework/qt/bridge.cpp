@@ -1,11 +1,10 @@
 #include "framework/qt/bridge.h"
 
 #include <QFile>
-#include <QWebEngineScript>
 
 #include "framework/event_commands.h"
 #include "framework/bridge_args.h"
-#include "framework/page_script.h"
+#include "framework/ascii_json.h"
 #include "framework/qt/main_thread.h"
 
 namespace vorna::qt {
@@ -35,20 +34,15 @@ bool valid_event_name(const std::string& name) {
 Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObject* parent)
     : QObject(parent), label_(std::move(label)), page_(page), host_(host) {}
 
-// Answers up to this size go in the script itself; larger ones the page reads as bytes.
-constexpr std::size_t script_answer_bytes = 64 * 1024;
+// Answers up to this size go over the channel, the quicker way for all but the largest.
+constexpr std::size_t channel_answer_bytes = 4 * 1024 * 1024;
 
 void Bridge::answer(int call, bool ok, std::string json_text) {
-    if (json_text.size() > script_answer_bytes && host_->answers) {
-        const QString token = host_->answers->keep(ascii_json(std::move(json_text)));
-        run_in_page(collect_script(page_receiver_name, call, ok, token.toStdString()));
+    if (json_text.size() > channel_answer_bytes && host_->answers) {
+        emit answerWaiting(call, ok, host_->answers->keep(ascii_json(std::move(json_text))));
         return;
     }
-    run_in_page(answer_script(page_receiver_name, call, ok, json_text));
-}
-
-void Bridge::run_in_page(const std::string& script) {
-    if (page_) page_->runJavaScript(to_q(script), QWebEngineScript::MainWorld);
+    emit answered(call, ok, to_q(json_text));
 }
 
 void Bridge::invoke(int call, const QString& command_text, const QString& args_text) {
@@ -119,7 +113,7 @@ void Bridge::unlisten(int call, const nlohmann::json& args) {
 void Bridge::send_event(const std::string& event, const std::string& payload_json) {
     for (const auto& [id, listened] : listeners_) {
         if (listened == event) {
-            run_in_page(event_script(page_receiver_name, event, payload_json));
+            emit eventSent(to_q(event), to_q(payload_json));
             return;
         }
     }
@@ -139,11 +133,38 @@ QString bridge_user_script() {
   function parse(text) {
     try { return JSON.parse(text); } catch (e) { return text; }
   }
+  function answer(call, ok, text) {
+    var entry = pending.get(call);
+    if (!entry) return;
+    pending.delete(call);
+    if (ok) entry.resolve(parse(text)); else entry.reject(parse(text));
+  }
+  // a large answer: its bytes come in one read and are parsed once
+  function collect(call, ok, token) {
+    var request = new XMLHttpRequest();
+    var failed = function () { answer(call, false, '"the answer could not be read"'); };
+    request.onload = function () {
+      if (request.status === 200) answer(call, ok, request.responseText); else failed();
+    };
+    request.onerror = failed;
+    request.open('GET', 'ipc://localhost/answer/' + token);
+    request.send();
+  }
   var native = new Promise(function (resolve) {
     function connect() {
       if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
       new QWebChannel(qt.webChannelTransport, function (channel) {
-        resolve(channel.objects.__vorna_native);
+        var object = channel.objects.__vorna_native;
+        object.answered.connect(answer);
+        object.answerWaiting.connect(collect);
+        object.eventSent.connect(function (event, text) {
+          var payload = parse(text);
+          listeners.forEach(function (entry, id) {
+            if (entry.event !== event) return;
+            try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
+          });
+        });
+        resolve(object);
       });
     }
     connect();
@@ -169,35 +190,6 @@ QString bridge_user_script() {
     listeners.delete(id);
     return invoke(UNLISTEN_COMMAND, { event: event, id: id }).then(function () {});
   }
-  // answers and events arrive as scripts that call these, with the JSON as one string
-  var receiver = Object.freeze({
-    answer: function (call, ok, text) {
-      var entry = pending.get(call);
-      if (!entry) return;
-      pending.delete(call);
-      if (ok) entry.resolve(parse(text)); else entry.reject(parse(text));
-    },
-    collect: function (call, ok, token) {
-      var request = new XMLHttpRequest();
-      var failed = function () { receiver.answer(call, false, '"the answer could not be read"'); };
-      request.onload = function () {
-        if (request.status === 200) receiver.answer(call, ok, request.responseText); else failed();
-      };
-      request.onerror = failed;
-      request.open('GET', 'ipc://localhost/answer/' + token);
-      request.send();
-    },
-    event: function (event, text) {
-      var payload = parse(text);
-      listeners.forEach(function (entry, id) {
-        if (entry.event !== event) return;
-        try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
-      });
-    }
-  });
-  Object.defineProperty(window, '__VORNA_NATIVE__', {
-    value: receiver, writable: false, enumerable: false, configurable: false
-  });
   Object.defineProperty(window, '__VORNA_BRIDGE__', {
     value: Object.freeze({ invoke: invoke, listen: listen, unlisten: unlisten }),
     writable: false, enumerable: false, configurable: false

@@ -26,13 +26,14 @@ struct BridgeHost {
         check;
     // Takes the call (true) or refuses it (false, the answer left unanswered).
     std::function<bool(std::string command, nlohmann::json payload, InvokeAnswer answer)> handle;
-    // Where large answers wait for their page; without it every answer goes in a script.
+    // Where large answers wait for their page; without it every answer goes over the channel.
     AnswerHandler* answers = nullptr;
 };
 
 // The one native object on a window's channel. Pages call invoke(); answers and events come back
-// as scripts run in the page (page_script.h), so their JSON text reaches the page as one string
-// it parses once. Lives on the main thread.
+// as signals. A large answer instead waits as bytes that the page reads once (AnswerHandler): the
+// channel would escape it into its own JSON envelope and have the page parse it twice. Lives on
+// the main thread.
 class Bridge : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +45,14 @@ public:
     // Sends `event` to the page when it listens for it; main thread only.
     void send_event(const std::string& event, const std::string& payload_json);
 
+signals:
+    void answered(int call, bool ok, const QString& value);
+    // The answer to `call` waits at ipc://localhost/answer/TOKEN.
+    void answerWaiting(int call, bool ok, const QString& token);
+    void eventSent(const QString& event, const QString& payload);
+
 private:
     void answer(int call, bool ok, std::string json_text);
-    void run_in_page(const std::string& script);
     void listen(int call, const nlohmann::json& args);
     void unlisten(int call, const nlohmann::json& args);
 
@@ -62,8 +68,5 @@ QString bridge_user_script();
 
 // Name of the native object on the channel.
 inline constexpr char bridge_object_name[] = "__vorna_native";
-
-// The page's object that answers and events are handed to, set up by bridge_user_script().
-inline constexpr char page_receiver_name[] = "window.__VORNA_NATIVE__";
 
 }  // namespace vorna::qt

@@ -70,14 +70,14 @@ TEST(JsonText, ValueTextPassesThroughOrRewrites) {
         {"{\"a\":1,\"a\":2}", "{\"a\":2}"},
         {"{\"\\u0061\":-0}", "{\"a\":0}"},
         {"\"\\ud83d\\ude00\"", "\"\xF0\x9F\x98\x80\""},
-        {"\xEF\xBB\xBF[]", "[]"},  // as the reader takes it
     };
     for (const auto& c : rewritten) {
         auto text = json_value_text(c.body);
         ASSERT_TRUE(text) << c.body;
         EXPECT_EQ(text->text, c.text) << c.body;
     }
-    for (const std::string& body : std::vector<std::string>{"", "{", "1e400", "\"\\udc00\"", nested(128), "\"\xFF\""}) {
+    for (const std::string& body :
+         std::vector<std::string>{"", "{", "\xEF\xBB\xBF[]", "1e400", "\"\\udc00\"", nested(128), "\"\xFF\""}) {
         EXPECT_FALSE(json_value_text(body)) << body;
     }
 }

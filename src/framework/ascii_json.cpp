@@ -1,0 +1,44 @@
+#include "framework/ascii_json.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "text/utf8.h"
+
+namespace vorna {
+
+std::string ascii_json(std::string json_text) {
+    const auto first = std::find_if(json_text.begin(), json_text.end(), [](char c) { return (c & 0x80) != 0; });
+    if (first == json_text.end()) return json_text;
+    const std::string_view text(json_text);
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::size_t at = static_cast<std::size_t>(first - json_text.begin());
+    out.append(text.substr(0, at));
+    static constexpr char digits[] = "0123456789abcdef";
+    const auto append_unit = [&](unsigned unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
+    };
+    while (at < text.size()) {
+        const auto next = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                                       [](char c) { return (c & 0x80) != 0; });
+        const auto run = static_cast<std::size_t>(next - text.begin()) - at;
+        out.append(text.substr(at, run));
+        at += run;
+        if (at >= text.size()) break;
+        auto decoded = decode_utf8_at(text, at);
+        if (!decoded) return json_text;
+        const char32_t code = decoded->code_point;
+        if (code >= 0x10000) {
+            append_unit(0xD800 + ((code - 0x10000) >> 10));
+            append_unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            append_unit(code);
+        }
+        at += decoded->length;
+    }
+    return out;
+}
+
+}  // namespace vorna

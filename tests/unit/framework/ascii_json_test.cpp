@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include "framework/ascii_json.h"
+
+namespace vorna {
+namespace {
+
+TEST(AsciiJson, EscapesEveryCharacterBeyondAscii) {
+    EXPECT_EQ(ascii_json("{\"a\":\"plain\"}"), "{\"a\":\"plain\"}");
+    EXPECT_EQ(ascii_json("[\"\xC3\xA9t\xC3\xA9\",\"\xE2\x80\xA6\",\"\xF0\x9F\x98\x80\"]"),
+              "[\"\\u00e9t\\u00e9\",\"\\u2026\",\"\\ud83d\\ude00\"]");
+    EXPECT_EQ(ascii_json("\"\xFF\""), "\"\xFF\"");  // not UTF-8: left as it is
+}
+
+}  // namespace
+}  // namespace vorna
