@@ -6,10 +6,6 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 
@@ -55,19 +51,8 @@ void register_bridge_scheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-// Long enough for the engine to have read and dropped the answer.
-constexpr int trim_delay_ms = 2000;
-
 AnswerHandler::AnswerHandler(QString content_origin, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)) {
-    trim_.setSingleShot(true);
-    trim_.setInterval(trim_delay_ms);
-    connect(&trim_, &QTimer::timeout, [] {
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-    });
-}
+    : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)) {}
 
 QString AnswerHandler::keep(std::string json_text) {
     auto* random = QRandomGenerator::system();
@@ -95,7 +80,6 @@ void AnswerHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     auto* device = new TextDevice(std::move(found->second), job);
     waiting_.erase(found);
     job->reply("application/json", device);
-    trim_.start();
 }
 
 }  // namespace vorna::qt

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTimer>
 #include <QWebEngineUrlSchemeHandler>
 
 #include <deque>
@@ -33,8 +32,6 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-    // After large answers, freed memory goes back to the system (glibc keeps it otherwise).
-    QTimer trim_;
     QString content_origin_;
     std::deque<std::pair<QString, std::string>> waiting_;  // oldest first
 };
