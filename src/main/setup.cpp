@@ -1,5 +1,6 @@
 #include "main/setup.h"
 
+#include "api/main_window.h"
 #include "framework/tray_handles.h"
 #include "platform/thread_name.h"
 #include "main/navigation.h"
@@ -46,7 +47,7 @@ FrameworkStatus setup_app(bool hidden, DesktopApp& app) {
     app.manage(TrayHandles{std::move(*tray), std::move(*status)});
 
     WindowSettings window;
-    window.label = "main";
+    window.label = std::string{main_window_label};
     window.page = "index.html";
     window.title = "VORNA-1";
     window.inner_width = 1440;

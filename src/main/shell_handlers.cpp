@@ -1,9 +1,11 @@
 #include "main/shell_handlers.h"
 
+#include "api/main_window.h"
+
 namespace vorna {
 
 void show_main_window(DesktopApp& app) {
-    Window* window = app.find_window("main");
+    Window* window = app.find_window(main_window_label);
     if (window == nullptr) return;
     (void)window->unminimize();
     (void)window->show();
@@ -26,7 +28,7 @@ void on_tray_click(DesktopApp& app, TrayIcon&, const TrayEvent& event) {
 }
 
 void on_main_window_event(Window& window, WindowEvent& event) {
-    if (event.kind() != WindowEventKind::CloseRequested || window.label() != "main") return;
+    if (event.kind() != WindowEventKind::CloseRequested || window.label() != main_window_label) return;
     event.prevent_close();
     (void)window.hide();
 }

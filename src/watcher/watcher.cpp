@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "api/json.h"
+#include "api/main_window.h"
 #include "watcher/pulse_framing.h"
 #include "watcher/tray_update.h"
 
@@ -12,7 +13,6 @@ namespace vorna {
 
 namespace {
 
-constexpr std::string_view main_window = "main";
 constexpr std::uint16_t status_ok = 200;
 
 }  // namespace
@@ -25,10 +25,10 @@ WatcherClock system_watcher_clock() {
 }
 
 FrameworkStatus emit_pulse(AppHandle& app, const nlohmann::json& pulse) {
-    return app.emit_event(main_window, "pulse", pulse);
+    return app.emit_event(main_window_label, "pulse", pulse);
 }
 
-FrameworkStatus emit_daemon_down(AppHandle& app) { return app.emit_event(main_window, "daemon-down", nullptr); }
+FrameworkStatus emit_daemon_down(AppHandle& app) { return app.emit_event(main_window_label, "daemon-down", nullptr); }
 
 Watcher::Watcher(AppHandle& app, WatcherClock clock)
     : app_(app), clock_(std::move(clock)), last_level_(no_level_painted) {}

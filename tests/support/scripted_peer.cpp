@@ -181,6 +181,7 @@ void ScriptedPeer::accept_loop() {
         close_raw(listener_);
         listener_ = invalid_native_socket;
     }
+    changed_.notify_all();
 }
 
 void ScriptedPeer::run_script(Connection& connection, const PeerScript& script) {
@@ -288,6 +289,11 @@ std::string ScriptedPeer::received(std::size_t index, std::chrono::milliseconds 
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, wait, [&] { return index < connections_.size() && connections_[index]->settled; });
     return index < connections_.size() ? connections_[index]->received : std::string();
+}
+
+bool ScriptedPeer::wait_listener_closed(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, wait, [&] { return listener_ == invalid_native_socket; });
 }
 
 std::size_t ScriptedPeer::accepted() const {

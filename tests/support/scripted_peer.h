@@ -80,6 +80,10 @@ public:
     // Waits until `count` connections have been accepted (false on time-out).
     bool wait_accepted(std::size_t count, std::chrono::milliseconds wait = std::chrono::seconds(10));
 
+    // Waits until every script has its connection and the listener is closed, so that a later
+    // connect is refused rather than queued and reset (false on time-out).
+    bool wait_listener_closed(std::chrono::milliseconds wait = std::chrono::seconds(10));
+
     // Ends every waiting step at once (hold and pause steps close their connection) and stops
     // accepting. The destructor does the same.
     void release();

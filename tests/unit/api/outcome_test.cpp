@@ -151,6 +151,7 @@ TEST_F(Outcomes, RefusedAndSilentDaemon) {
         auto probe = connect_loopback(peer.port());
         ASSERT_TRUE(probe);
         peer.received(0);
+        ASSERT_TRUE(peer.wait_listener_closed());
         EXPECT_EQ(api_get("/api/state", 5s).error(), "VORNA-1 is not running (nothing answers on the loopback port)");
     }
     ScriptedPeer silent({PeerScript{}.read_request().hold()}, test_support::test_daemon_port());
