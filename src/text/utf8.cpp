@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/ascii_run.h"
+
 namespace vorna {
 namespace {
 
@@ -63,29 +65,9 @@ std::optional<DecodedChar> decode_utf8_before(std::string_view text, std::size_t
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
-    const char* data = bytes.data();
-    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
     while (i < n) {
-        // Fast path over ASCII: 64 bytes, then 8, at a time, as wide words.
-        while (i + 64 <= n) {
-            std::uint64_t words[8];
-            std::memcpy(words, data + i, 64);
-            const std::uint64_t any =
-                words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7];
-            if ((any & high_bits) != 0) break;
-            i += 64;
-        }
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if ((word & high_bits) != 0) break;
-            i += 8;
-        }
+        i += ascii_run_length(bytes.data() + i, n - i);
         if (i >= n) break;
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
         auto decoded = decode_utf8_at(bytes, i);
         if (!decoded) return false;
         i += decoded->length;

@@ -39,8 +39,8 @@ TEST(Utf8, ValidationTable) {
 // The wide ASCII path must hand over at every offset: a fault or a character anywhere in a long
 // text is seen.
 TEST(Utf8, LongTextsAtEveryOffset) {
-    for (std::size_t at = 0; at < 140; ++at) {
-        std::string text(150, 'a');
+    for (std::size_t at = 0; at < 290; ++at) {
+        std::string text(300, 'a');
         text[at] = '\xFF';
         EXPECT_FALSE(is_valid_utf8(text)) << at;
         text.replace(at, 1, "\xE2\x82\xAC");
