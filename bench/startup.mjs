@@ -2,12 +2,65 @@
 // The real program with 1,000 findings against the floor program (bench/floor), run after run in
 // the same environment: warm start to first contentful paint, and the process tree's PSS 10 s
 // after that paint; then a later launch's time to exit.
+import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import { APP, launchOnce, startDaemon } from "../tests/e2e/harness.mjs";
 import { FLOOR, appEnv, firstPaintTime, median, printLoad, pssOfTree, sleep, startWithDevtools } from "./lib.mjs";
 
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 5);
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
+
+// The engine's process kinds, told apart by their --type switch (none: the browser process).
+function kindOf(pid) {
+  try {
+    // the zygote's children rewrite their command line into one space-separated text
+    const args = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/);
+    const type = args.find((a) => a.startsWith("--type="));
+    if (!type) return "browser";
+    const kind = type.slice("--type=".length);
+    return kind === "utility"
+      ? `utility(${(args.find((a) => a.startsWith("--utility-sub-type=")) ?? "").split(".").pop()})`
+      : kind;
+  } catch {
+    return "gone";
+  }
+}
+
+function descendants(pid) {
+  const pids = [];
+  const stack = [pid];
+  while (stack.length) {
+    const p = stack.pop();
+    pids.push(p);
+    try {
+      for (const child of readFileSync(`/proc/${p}/task/${p}/children`, "utf8").split(" ").filter(Boolean))
+        stack.push(Number(child));
+    } catch {}
+  }
+  return pids;
+}
+
+/** PSS per process kind, in MiB, split into anonymous, file-backed and shared-memory pages. */
+function pssByKind(pid) {
+  const kinds = {};
+  for (const p of descendants(pid)) {
+    let rollup;
+    try {
+      rollup = readFileSync(`/proc/${p}/smaps_rollup`, "utf8");
+    } catch {
+      continue;
+    }
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0) / 1024;
+    const kind = kindOf(p);
+    const entry = (kinds[kind] ??= { count: 0, pss: 0, anon: 0, file: 0, shmem: 0 });
+    entry.count += 1;
+    entry.pss += field("Pss");
+    entry.anon += field("Pss_Anon");
+    entry.file += field("Pss_File");
+    entry.shmem += field("Pss_Shmem");
+  }
+  return kinds;
+}
 
 // From spawning the program to the first contentful paint of its page, then its PSS 10 s later.
 async function measure(binary, env, pageUrl) {
@@ -16,7 +69,7 @@ async function measure(binary, env, pageUrl) {
   try {
     const paint = await firstPaintTime(app.page);
     await sleep(10000);
-    return { ms: paint - started, pss: pssOfTree(app.child.pid) };
+    return { ms: paint - started, pss: pssOfTree(app.child.pid), kinds: pssByKind(app.child.pid) };
   } finally {
     await app.stop();
   }
@@ -57,5 +110,16 @@ test("start-up figures", async () => {
   line("process tree PSS 10 s after first paint, real page", pss("real"), "MiB");
   line("process tree PSS 10 s after first paint, floor program", pss("floor"), "MiB");
   console.log(`PSS ratio: ${(median(pss("real")) / median(pss("floor"))).toFixed(2)}x (goal <= 1.10x)`);
+  for (const kind of ["real", "floor"]) {
+    const byKind = {};
+    for (const run of results[kind])
+      for (const [name, entry] of Object.entries(run.kinds)) (byKind[name] ??= []).push(entry);
+    for (const [name, entries] of Object.entries(byKind)) {
+      const med = (key) => median(entries.map((e) => e[key])).toFixed(1);
+      console.log(
+        `  ${kind} ${name} (x${entries[0].count}): PSS ${med("pss")} MiB (anon ${med("anon")}, file ${med("file")}, shmem ${med("shmem")})`,
+      );
+    }
+  }
   line("later launch to exit", later, "ms");
 });
