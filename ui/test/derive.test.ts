@@ -16,6 +16,7 @@ import {
   type CollectorJob,
   type DaemonState,
   type Finding,
+  type FindingFilters,
 } from "../src/derive";
 
 const finding = (over: Partial<Finding> = {}): Finding => ({ title: "t", job: "j", ...over });
@@ -113,6 +114,49 @@ describe("filterFindings", () => {
   it("treats an absent list as empty", () => {
     expect(filterFindings(undefined)).toEqual([]);
   });
+
+  it("gives over one list, question after question, what a fresh search gives", () => {
+    const words = ["port", "open", "ΑΣ", "ας", "ασα", "wsl", "x"];
+    const many = Array.from({ length: 60 }, (_, i) =>
+      finding({
+        title: `${words[i % 7]} ${words[(i * 3) % 7]}`,
+        severity: ["critical", "high", "low", "other"][i % 4],
+        host: i % 3 === 0 ? "win" : "wsl",
+        job: i % 5 === 0 ? "x" : "y",
+      }),
+    );
+    const fresh = (filters: FindingFilters) =>
+      [...many]
+        .filter(
+          (f) =>
+            (!filters.severity || f.severity === filters.severity) &&
+            (!filters.host || f.host === filters.host) &&
+            (!filters.job || f.job === filters.job) &&
+            findingMatches(f, (filters.query ?? "").trim()),
+        )
+        .sort((a, b) => severityRank(a.severity) - severityRank(b.severity));
+    // typed on and taken back, filters added and dropped, a word moved, Greek final sigma
+    const questions: FindingFilters[] = [
+      ..."open port".split("").map((_, i) => ({ query: "open port".slice(0, i + 1) })),
+      { query: "open port", severity: "high" },
+      { query: "open por", severity: "high", host: "wsl" },
+      { query: "open por", host: "wsl" },
+      { query: "port open", host: "wsl" },
+      { query: "open" },
+      { query: "ope" },
+      { query: "" },
+      { query: "ΑΣ" },
+      { query: "ΑΣΑ" },
+      { query: "ας" },
+      { query: "x", job: "x" },
+      { query: "x" },
+      { query: "  x  wsl " },
+      { query: "x wsl", severity: "other" },
+      {},
+    ];
+    for (const filters of questions)
+      expect([filters, filterFindings(many, filters)]).toEqual([filters, fresh(filters)]);
+  });
 });
 
 describe("countSeverities", () => {
@@ -149,6 +193,11 @@ describe("groupFindings", () => {
   it("keeps the first keys when the limit cuts", () => {
     const list = ["1", "2", "3", "4", "5", "6"].map((title) => finding({ title }));
     expect(groupFindings(list, 4).map((g) => g.title)).toEqual(["1", "2", "3", "4"]);
+  });
+
+  it("keys by collector, a bar and title as one text", () => {
+    const list = [finding({ job: "a|b", title: "c" }), finding({ job: "a", title: "b|c" }), finding({ job: "a" })];
+    expect(groupFindings(list, 4).map((g) => `${g.job}/${g.title}/${g.count}`)).toEqual(["a|b/c/2", "a/t/1"]);
   });
 
   it("copies the first finding", () => {

@@ -1,5 +1,5 @@
 import type { Finding, Severity, SeverityCounts } from "./types";
-import { recordsOf } from "./values";
+import { listOf, objectOf } from "./values";
 
 export const severityOrder: readonly Severity[] = ["critical", "high", "medium", "low"];
 
@@ -10,12 +10,16 @@ export function severityRank(severity: string | null | undefined): number {
 }
 
 export function countSeverities(findings: readonly Finding[] | null | undefined): SeverityCounts {
-  const counts: SeverityCounts = { critical: 0, high: 0, medium: 0, low: 0 };
-  for (const finding of recordsOf<Finding>(findings)) {
-    const severity = finding.severity;
-    if (severity === "critical" || severity === "high" || severity === "medium" || severity === "low") {
-      counts[severity] += 1;
-    }
+  let critical = 0;
+  let high = 0;
+  let medium = 0;
+  let low = 0;
+  for (const entry of listOf(findings)) {
+    const severity = (objectOf<Finding>(entry) as Finding).severity;
+    if (severity === "critical") critical += 1;
+    else if (severity === "high") high += 1;
+    else if (severity === "medium") medium += 1;
+    else if (severity === "low") low += 1;
   }
-  return counts;
+  return { critical, high, medium, low };
 }

@@ -1,0 +1,151 @@
+// What the filters read of a state's findings, taken once per list, and the last few results over
+// it. A state's findings list is never changed in place (a refresh brings a new list), so both go
+// with the list (keyed weakly) and die with its state.
+import { severityRank } from "./severity";
+import type { Finding } from "./types";
+import { objectOf, textOf } from "./values";
+
+/** The finding's searchable text, lower-cased. */
+export function haystackOf(finding: Finding): string {
+  return [finding.title, finding.detail, finding.where, finding.category, finding.job, finding.host]
+    .map(textOf)
+    .join(" ")
+    .toLowerCase();
+}
+
+/** One filter question: the three exact filters ("" for none) and the query's lower-cased words. */
+export interface FilterKey {
+  severity: string;
+  host: string;
+  job: string;
+  words: readonly string[];
+}
+
+interface Result extends FilterKey {
+  /** Positions in the index of the findings that pass, in the index's order. */
+  matches: Int32Array;
+}
+
+/** The findings in the order of their results (gravest first, the daemon's order among equals). */
+export interface FindingIndex {
+  findings: Finding[];
+  haystacks: string[];
+  severity: unknown[];
+  host: unknown[];
+  job: unknown[];
+  /** Recent results, the newest first. */
+  results: Result[];
+  /** Room for one scan's positions, reused by every scan. */
+  scratch: Int32Array;
+}
+
+// Enough for a phrase typed and taken back letter by letter: each step finds its own or a wider result.
+const kept = 24;
+const indexes = new WeakMap<readonly Finding[], FindingIndex>();
+
+function build(list: readonly unknown[]): FindingIndex {
+  // an entry that is no object reads as one without members
+  const records = list.map((entry) => objectOf<Finding>(entry) as Finding);
+  const ranks = records.map((finding) => Math.min(severityRank(finding.severity), 4));
+  // severity ranks are 0 to 3, and 9 for any other value: one bucket each keeps the daemon's order
+  const order: number[] = [];
+  for (let rank = 0; rank <= 4; rank++) for (let i = 0; i < records.length; i++) if (ranks[i] === rank) order.push(i);
+  const findings = order.map((i) => records[i]!);
+  return {
+    findings,
+    haystacks: findings.map(haystackOf),
+    severity: findings.map((finding) => finding.severity),
+    host: findings.map((finding) => finding.host),
+    job: findings.map((finding) => finding.job),
+    results: [],
+    scratch: new Int32Array(findings.length),
+  };
+}
+
+export function indexOf(findings: unknown): FindingIndex | null {
+  if (!Array.isArray(findings)) return null;
+  let index = indexes.get(findings);
+  if (index === undefined || index.findings.length !== findings.length) {
+    index = build(findings);
+    indexes.set(findings, index);
+  }
+  return index;
+}
+
+/** Every word of `wider` occurs inside some word of `narrower`: what passes `narrower` passes `wider`. */
+function covers(wider: readonly string[], narrower: readonly string[]): boolean {
+  return wider.every((word) => narrower.some((other) => other.includes(word)));
+}
+
+function looserOrEqual(wider: string, narrower: string): boolean {
+  return wider === "" || wider === narrower;
+}
+
+/** A kept result whose findings include all that pass `key`: the smallest such one, or none. */
+function widerResult(index: FindingIndex, key: FilterKey): Result | null {
+  let best: Result | null = null;
+  for (const result of index.results) {
+    if (
+      looserOrEqual(result.severity, key.severity) &&
+      looserOrEqual(result.host, key.host) &&
+      looserOrEqual(result.job, key.job) &&
+      covers(result.words, key.words) &&
+      (best === null || result.matches.length < best.matches.length)
+    )
+      best = result;
+  }
+  return best;
+}
+
+function sameResult(result: Result, key: FilterKey): boolean {
+  return (
+    result.severity === key.severity &&
+    result.host === key.host &&
+    result.job === key.job &&
+    covers(key.words, result.words) &&
+    covers(result.words, key.words)
+  );
+}
+
+function passes(filter: string, value: unknown): boolean {
+  return filter === "" || filter === value;
+}
+
+function holdsAll(haystack: string, words: readonly string[]): boolean {
+  for (const word of words) if (!haystack.includes(word)) return false;
+  return true;
+}
+
+function scan(index: FindingIndex, key: FilterKey, from: Int32Array | null): Int32Array {
+  const { haystacks, scratch } = index;
+  const length = from === null ? haystacks.length : from.length;
+  let count = 0;
+  for (let k = 0; k < length; k++) {
+    const i = from === null ? k : from[k]!;
+    if (
+      passes(key.severity, index.severity[i]) &&
+      passes(key.host, index.host[i]) &&
+      passes(key.job, index.job[i]) &&
+      holdsAll(haystacks[i]!, key.words)
+    )
+      scratch[count++] = i;
+  }
+  return scratch.slice(0, count);
+}
+
+/** Positions (in the index's order) of the findings that pass `key`, scanning as few as it can. */
+export function matchesOf(index: FindingIndex, key: FilterKey): Int32Array {
+  const at = index.results.findIndex((result) => sameResult(result, key));
+  let result: Result;
+  if (at >= 0) {
+    result = index.results[at]!;
+    index.results.splice(at, 1);
+  } else {
+    // a narrower question (a query typed on, a filter added) only looks at what passed a wider one
+    const wider = widerResult(index, key);
+    result = { ...key, matches: scan(index, key, wider === null ? null : wider.matches) };
+    if (index.results.length === kept) index.results.pop();
+  }
+  index.results.unshift(result);
+  return result.matches;
+}
