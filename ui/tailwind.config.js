@@ -7,6 +7,9 @@ const tints = [100, 400, 700, 900];
 export default {
   content: ["./index.html", "./src/**/*.{ts,tsx}"],
   future: { hoverOnlyWhenSupported: true },
+  // The variables behind transforms, filters and numeric variants go only on elements that use them,
+  // not on every element: thousands of rows would otherwise each carry some fifty of them.
+  experimental: { optimizeUniversalDefaults: true },
   // The design system is complete whether or not a view uses a class yet.
   safelist: [
     "card",
