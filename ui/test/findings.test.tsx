@@ -77,6 +77,27 @@ describe("pages", () => {
     expect(rows().length).toBe(150);
   });
 
+  it("fills the rows made out of sight once the next frame is out, each in its place", async () => {
+    show({ findings: many(400) });
+    const titles = () => rows().map((r) => r.querySelector(".text-label-13")?.textContent ?? null);
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+    expect(rows().length).toBe(150);
+    expect(titles()[0]).toBe("Finding 0");
+    expect(titles()[149]).toBeNull();
+    await frame();
+    expect(titles()).toEqual(many(150).map((f) => f.title));
+    // new rows far down after a filter change wait a frame too
+    type("3");
+    expect(titles()[0]).toBe("Finding 3");
+    await frame();
+    expect(titles()).toEqual(
+      many(400)
+        .filter((f) => f.title.includes("3"))
+        .slice(0, 150)
+        .map((f) => f.title),
+    );
+  });
+
   it("keeps an expanded list through a refresh", () => {
     show({ findings: many(400) });
     fireEvent.click(moreButton() as HTMLElement);

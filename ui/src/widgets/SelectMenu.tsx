@@ -1,3 +1,4 @@
+import { createMemo } from "solid-js";
 import { Select } from "@kobalte/core/select";
 import Check from "lucide-solid/icons/check";
 import ChevronDown from "lucide-solid/icons/chevron-down";
@@ -17,11 +18,13 @@ export interface SelectMenuProps {
 
 /** A single-choice select; choosing the chosen item only closes the list. */
 export function SelectMenu(props: SelectMenuProps) {
-  const chosen = () => props.items.find((item) => item.value === (props.value ?? "")) ?? null;
-  const shown = () => chosen() ?? props.items[0] ?? null;
+  // The kit reads its options and value many times while it is made: one copy, one lookup.
+  const options = createMemo(() => [...props.items]);
+  const chosen = createMemo(() => options().find((item) => item.value === (props.value ?? "")) ?? null);
+  const shown = () => chosen() ?? options()[0] ?? null;
   return (
     <Select<SelectItem>
-      options={[...props.items]}
+      options={options()}
       optionValue="value"
       optionTextValue="label"
       value={chosen()}

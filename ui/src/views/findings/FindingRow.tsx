@@ -1,16 +1,25 @@
+import { createSignal, Show } from "solid-js";
 import { brandText } from "../../bridge";
 import { textOf, type Finding } from "../../derive";
 import { SeverityPill } from "../../widgets/SeverityPill";
 
+/** The height of a row: one line of title and one of detail. */
+export const rowHeight = 58;
+
+export interface FindingRowProps {
+  finding: Finding;
+  selected: boolean;
+  /** Given for a row made out of sight: its content waits for this to call back. */
+  later?: (fill: () => void) => void;
+  onOpen: () => void;
+}
+
 // A row stands for one record, and a refresh replaces the records rather than changing them, so
 // its texts are read once; only the highlight follows the store. Rows out of sight skip layout and
 // paint (their height is known), so a page of long one-line texts costs only the rows on screen.
-export function FindingRow(props: { finding: Finding; selected: boolean; onOpen: () => void }) {
-  const finding = props.finding;
-  const title = brandText(finding.title);
-  const detail = brandText(finding.detail);
-  const job = textOf(finding.job);
-  const host = textOf(finding.host);
+export function FindingRow(props: FindingRowProps) {
+  const [drawn, setDrawn] = createSignal(props.later === undefined);
+  if (!drawn()) props.later?.(() => setDrawn(true));
   return (
     <button
       type="button"
@@ -18,6 +27,21 @@ export function FindingRow(props: { finding: Finding; selected: boolean; onOpen:
       classList={{ "bg-gray-100": props.selected }}
       onClick={() => props.onOpen()}
     >
+      <Show when={drawn()}>
+        <RowContent finding={props.finding} />
+      </Show>
+    </button>
+  );
+}
+
+function RowContent(props: { finding: Finding }) {
+  const finding = props.finding;
+  const title = brandText(finding.title);
+  const detail = brandText(finding.detail);
+  const job = textOf(finding.job);
+  const host = textOf(finding.host);
+  return (
+    <>
       <span class="w-[76px] shrink-0 pt-px">
         <SeverityPill severity={finding.severity} />
       </span>
@@ -29,6 +53,6 @@ export function FindingRow(props: { finding: Finding; selected: boolean; onOpen:
         <span class="tag">{job}</span>
         <span class="tag">{host}</span>
       </span>
-    </button>
+    </>
   );
 }

@@ -1,4 +1,4 @@
-import { batch, Show } from "solid-js";
+import { batch, createMemo, Show } from "solid-js";
 import Search from "lucide-solid/icons/search";
 import { numberText, type SeverityCounts } from "../../derive";
 import { useStore } from "../../store";
@@ -15,6 +15,9 @@ export interface FindingsToolbarProps {
 
 export function FindingsToolbar(props: FindingsToolbarProps) {
   const { store } = useStore();
+  // Built once per state: the widgets read their items more than once while they are made.
+  const segments = createMemo(() => severityItems(props.total, props.counts));
+  const collectors = createMemo(() => collectorItems(props.choices));
   const clear = () =>
     batch(() => {
       store.query = "";
@@ -41,7 +44,7 @@ export function FindingsToolbar(props: FindingsToolbarProps) {
       </div>
       <SegmentedControl
         label="Severity"
-        items={severityItems(props.total, props.counts)}
+        items={segments()}
         value={store.severity ?? ""}
         onChange={(value) => (store.severity = value === "" ? null : value)}
       />
@@ -52,12 +55,7 @@ export function FindingsToolbar(props: FindingsToolbarProps) {
         value={store.host}
         onChange={(value) => (store.host = value)}
       />
-      <SelectMenu
-        label="Collector"
-        items={collectorItems(props.choices)}
-        value={store.job}
-        onChange={(value) => (store.job = value)}
-      />
+      <SelectMenu label="Collector" items={collectors()} value={store.job} onChange={(value) => (store.job = value)} />
       <Show when={anyFilterSet(store)}>
         <button type="button" class="btn btn-ghost btn-sm" onClick={clear}>
           Clear filters

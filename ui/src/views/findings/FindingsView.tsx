@@ -2,8 +2,9 @@ import { createComputed, createMemo, createSelector, createSignal, For, on, Show
 import { countSeverities, filterFindings, listOf } from "../../derive";
 import { useStore } from "../../store";
 import { rawOf } from "../raw";
-import { FindingRow } from "./FindingRow";
+import { FindingRow, rowHeight } from "./FindingRow";
 import { FindingsToolbar } from "./FindingsToolbar";
+import { createLaterFill } from "./later-fill";
 import { collectorChoices, emptyText, moreText, pageStep } from "./values";
 
 /** The findings, gravest first, under the store's four filters, drawn one page at a time. */
@@ -29,20 +30,32 @@ export function FindingsView() {
   );
   const rows = createMemo(() => shown().slice(0, pageLength()));
   const remaining = () => shown().length - rows().length;
+  // Rows made more than a window's height away from what is scrolled into view get their content a
+  // frame later (the list scrolls inside the page's main region).
+  let root: HTMLDivElement | undefined;
+  const later = createLaterFill();
+  const screenRows = Math.ceil(window.innerHeight / rowHeight);
+  const inSight = createMemo(() => {
+    rows();
+    const top = Math.floor((root?.closest("main")?.scrollTop ?? 0) / rowHeight);
+    return { from: top - screenRows, to: top + 2 * screenRows };
+  });
+  const laterFor = (index: number) => (index >= inSight().from && index <= inSight().to ? undefined : later);
   // Highlight the very record in `selected`, not an equal one.
   const isSelected = createSelector(() => rawOf(store.selected));
 
   return (
-    <div class="flex flex-col gap-4">
+    <div ref={root} class="flex flex-col gap-4">
       <FindingsToolbar total={all().length} shown={shown().length} counts={counts()} choices={choices()} />
       <div class="card overflow-hidden">
         <Show when={rows().length > 0} fallback={<div class="empty">{emptyText(all().length, store.error)}</div>}>
           <div class="divide">
             <For each={rows()}>
-              {(finding) => (
+              {(finding, index) => (
                 <FindingRow
                   finding={finding}
                   selected={isSelected(finding)}
+                  later={laterFor(index())}
                   onOpen={() => (store.selected = finding)}
                 />
               )}
