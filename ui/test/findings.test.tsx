@@ -80,7 +80,8 @@ describe("pages", () => {
   it("fills the rows made out of sight once the next frame is out, each in its place", async () => {
     show({ findings: many(400) });
     const titles = () => rows().map((r) => r.querySelector(".text-label-13")?.textContent ?? null);
-    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+    const frame = () =>
+      new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve))));
     expect(rows().length).toBe(150);
     expect(titles()[0]).toBe("Finding 0");
     expect(titles()[149]).toBeNull();

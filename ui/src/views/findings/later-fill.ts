@@ -2,7 +2,8 @@
 // waits only for the rows that can be seen, and the rest follow before anyone scrolls to them.
 import { batch, onCleanup } from "solid-js";
 
-/** Gives `later(fill)`, which runs `fill` once the next frame is out; all waiting fills run together. */
+/** Gives `later(fill)`, which runs `fill` as the frame after the next begins; all waiting fills run
+ * together. */
 export function createLaterFill(): (fill: () => void) => void {
   let waiting: (() => void)[] = [];
   let frame = 0;
@@ -24,6 +25,6 @@ export function createLaterFill(): (fill: () => void) => void {
     if (frame !== 0 || timer !== undefined) return;
     // a hidden window paints no frames: there the fill only waits for the current task to end
     if (document.hidden) timer = setTimeout(run);
-    else frame = requestAnimationFrame(() => ((frame = 0), (timer = setTimeout(run))));
+    else frame = requestAnimationFrame(() => (frame = requestAnimationFrame(run)));
   };
 }
