@@ -30,15 +30,15 @@ export function FindingsView() {
   );
   const rows = createMemo(() => shown().slice(0, pageLength()));
   const remaining = () => shown().length - rows().length;
-  // Rows made more than a window's height away from what is scrolled into view get their content a
-  // frame later (the list scrolls inside the page's main region).
+  // Rows made out of sight (more than two rows beyond the window's height from the top of what is
+  // scrolled into view) get their content a frame later; the list scrolls inside the main region.
   let root: HTMLDivElement | undefined;
   const later = createLaterFill();
   const screenRows = Math.ceil(window.innerHeight / rowHeight);
   const inSight = createMemo(() => {
     rows();
     const top = Math.floor((root?.closest("main")?.scrollTop ?? 0) / rowHeight);
-    return { from: top - screenRows, to: top + 2 * screenRows };
+    return { from: top - 2, to: top + screenRows + 2 };
   });
   const laterFor = (index: number) => (index >= inSight().from && index <= inSight().to ? undefined : later);
   // Highlight the very record in `selected`, not an equal one.
