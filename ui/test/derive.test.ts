@@ -115,6 +115,13 @@ describe("filterFindings", () => {
     expect(filterFindings(undefined)).toEqual([]);
   });
 
+  it("never finds a word across two findings", () => {
+    const pair = [finding({ title: "ab", job: "x", host: "y" }), finding({ title: "cd", job: "x" })];
+    expect(titles(filterFindings(pair, { query: "yc" }))).toBe("");
+    expect(titles(filterFindings(pair, { query: "y" }))).toBe("ab");
+    expect(titles(filterFindings(pair, { query: "c" }))).toBe("cd");
+  });
+
   it("gives over one list, question after question, what a fresh search gives", () => {
     const words = ["port", "open", "ΑΣ", "ας", "ασα", "wsl", "x"];
     const many = Array.from({ length: 60 }, (_, i) =>

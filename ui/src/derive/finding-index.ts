@@ -29,7 +29,12 @@ interface Result extends FilterKey {
 /** The findings in the order of their results (gravest first, the daemon's order among equals). */
 export interface FindingIndex {
   findings: Finding[];
-  haystacks: string[];
+  /** Every finding's searchable text in index order, one space after each: a word, which holds no
+   * white space, never runs from one into the next. One long text is one object for the collector
+   * to keep, not thousands of short ones that each keystroke's collection would copy. */
+  text: string;
+  /** Where each finding's text starts in `text`, and at the end its length. */
+  starts: Int32Array;
   severity: unknown[];
   host: unknown[];
   job: unknown[];
@@ -51,9 +56,13 @@ function build(list: readonly unknown[]): FindingIndex {
   const order: number[] = [];
   for (let rank = 0; rank <= 4; rank++) for (let i = 0; i < records.length; i++) if (ranks[i] === rank) order.push(i);
   const findings = order.map((i) => records[i]!);
+  const haystacks = findings.map(haystackOf);
+  const starts = new Int32Array(findings.length + 1);
+  for (let i = 0; i < haystacks.length; i++) starts[i + 1] = starts[i]! + haystacks[i]!.length + 1;
   return {
     findings,
-    haystacks: findings.map(haystackOf),
+    text: haystacks.map((haystack) => `${haystack} `).join(""),
+    starts,
     severity: findings.map((finding) => finding.severity),
     host: findings.map((finding) => finding.host),
     job: findings.map((finding) => finding.job),
@@ -111,24 +120,29 @@ function passes(filter: string, value: unknown): boolean {
   return filter === "" || filter === value;
 }
 
-function holdsAll(haystack: string, words: readonly string[]): boolean {
-  for (const word of words) if (!haystack.includes(word)) return false;
-  return true;
-}
-
 function scan(index: FindingIndex, key: FilterKey, from: Int32Array | null): Int32Array {
-  const { haystacks, scratch } = index;
-  const length = from === null ? haystacks.length : from.length;
+  const { text, starts, scratch } = index;
+  const words = key.words;
+  // Per word, the first place at or after the finding in hand where it stands (none: Infinity).
+  // Findings come in text order, so one search serves every finding up to that place.
+  const next = words.map(() => -1);
+  const length = from === null ? index.findings.length : from.length;
   let count = 0;
-  for (let k = 0; k < length; k++) {
+  scanning: for (let k = 0; k < length; k++) {
     const i = from === null ? k : from[k]!;
-    if (
-      passes(key.severity, index.severity[i]) &&
-      passes(key.host, index.host[i]) &&
-      passes(key.job, index.job[i]) &&
-      holdsAll(haystacks[i]!, key.words)
-    )
-      scratch[count++] = i;
+    if (!passes(key.severity, index.severity[i]) || !passes(key.host, index.host[i]) || !passes(key.job, index.job[i]))
+      continue;
+    const start = starts[i]!;
+    for (let w = 0; w < words.length; w++) {
+      if (next[w]! < start) {
+        const at = text.indexOf(words[w]!, start);
+        next[w] = at < 0 ? Infinity : at;
+      }
+      // the word stands nowhere further on: no later finding can pass
+      if (next[w] === Infinity) break scanning;
+      if (next[w]! >= starts[i + 1]!) continue scanning;
+    }
+    scratch[count++] = i;
   }
   return scratch.slice(0, count);
 }
