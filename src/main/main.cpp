@@ -7,6 +7,7 @@
 #include "config/app_context.h"
 #include "framework/builder.h"
 #include "platform/fatal.h"
+#include "platform/memory_trim.h"
 #include "framework/qt/application.h"
 #include "framework/qt/config_thread.h"
 #include "main/command_line.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         .with_setup([hidden](DesktopApp& app) { return setup_app(hidden, app); })
         .with_window_event_handler(on_main_window_event);
 
+    start_memory_trimmer();
     std::optional<AppContext> context;
     qt::run_on_config_thread([&context] { context.emplace(build_app_context()); });
 
