@@ -7,7 +7,9 @@
 
 #include "api/http.h"
 #include "api/json.h"
+#include "api/json_text.h"
 #include "api/outcome.h"
+#include "framework/ascii_json.h"
 #include "platform/byte_reader.h"
 
 namespace {
@@ -30,17 +32,17 @@ private:
     std::size_t piece_;
 };
 
-// An 8 MiB JSON state: findings with text, numbers and nesting.
+// An 8 MiB JSON state: findings with text, numbers and nesting, members in key order as the daemon writes them.
 std::string make_state_json(std::size_t target) {
     std::string text = "{\"findings\":[";
     for (int i = 0; text.size() < target - 200; ++i) {
         if (i) text += ',';
-        text += "{\"id\":\"f-" + std::to_string(i) +
-                "\",\"severity\":\"high\",\"title\":\"Open port on service \\u00e9 " + std::to_string(i) +
-                "\",\"acknowledged\":false,\"score\":" + std::to_string(i % 100) +
-                ".5,\"tags\":[\"net\",\"svc\"],\"detail\":{\"path\":\"C:\\\\Program Files\\\\x\"}}";
+        text += "{\"acknowledged\":false,\"detail\":{\"path\":\"C:\\\\Program Files\\\\x\"},\"id\":\"f-" +
+                std::to_string(i) + "\",\"score\":" + std::to_string(i % 100) +
+                ".5,\"severity\":\"high\",\"tags\":[\"net\",\"svc\"],\"title\":\"Open port on service \\u00e9 " +
+                std::to_string(i) + "\"}";
     }
-    text += "],\"security\":{\"score\":87,\"grade\":\"B\"}}";
+    text += "],\"security\":{\"grade\":\"B\",\"score\":87}}";
     return text;
 }
 
@@ -102,5 +104,36 @@ void BM_WriteCompact8MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_WriteCompact8MiB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The state's body as the page path checks it: passed through as text when it reads as written.
+void BM_JsonValueText8MiB(benchmark::State& state) {
+    const std::string body = make_state_json(vorna::max_body_bytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string taken = body;  // the reader hands its body over
+        state.ResumeTiming();
+        auto text = vorna::json_value_text(std::move(taken));
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_JsonValueText8MiB)->Unit(benchmark::kMillisecond);
+
+// A large answer made ASCII for the page, with a few characters beyond ASCII as real states have.
+void BM_AsciiJson8MiB(benchmark::State& state) {
+    std::string body = make_state_json(vorna::max_body_bytes);
+    for (std::size_t at = body.find("service"); at != std::string::npos; at = body.find("service", at + 4096))
+        body.replace(at, 7, "servic\xc3\xa9");
+    for (auto _ : state) {
+        auto text = vorna::ascii_json(body);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_AsciiJson8MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

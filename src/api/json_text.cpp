@@ -1,5 +1,7 @@
 #include "api/json_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -14,11 +16,30 @@ namespace {
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
 constexpr std::uint64_t highs = 0x8080808080808080ULL;
 
-// Eight bytes of a string's body that need no look: no quote, backslash, control or non-ASCII byte.
-bool plain_string_bytes(std::uint64_t word) {
+// The bytes of eight that need a look inside a string: quote, backslash, control or non-ASCII. Only
+// the lowest flag is exact (a borrow may flag bytes above it), which is the one the reader uses.
+std::uint64_t special_string_bytes(std::uint64_t word) {
     const auto zero_in = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
     const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
-    return ((control | zero_in(word ^ (ones * '"')) | zero_in(word ^ (ones * '\\')) | (word & highs))) == 0;
+    return control | zero_in(word ^ (ones * '"')) | zero_in(word ^ (ones * '\\')) | (word & highs);
+}
+
+// Where the first byte that needs a look lies in eight bytes read from `at`.
+std::size_t first_special(std::uint64_t flags) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    } else {
+        return 0;  // looked at byte by byte from the start of the word
+    }
+}
+
+// Byte order of two keys; most differ in their first bytes, so this beats a call of memcmp.
+bool key_less(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
 }
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -87,7 +108,7 @@ private:
             std::string_view key;
             if (!string(&key)) return false;
             // byte order, as the value's members are kept; equal means a repeated key
-            if (!first && !(previous < key)) return false;
+            if (!first && !key_less(previous, key)) return false;
             previous = key;
             skip_white_space();
             if (peek() != ':') return false;
@@ -139,7 +160,11 @@ private:
             while (at_ + 8 <= size) {
                 std::uint64_t word;
                 std::memcpy(&word, text_.data() + at_, 8);
-                if (!plain_string_bytes(word)) break;
+                const std::uint64_t flags = special_string_bytes(word);
+                if (flags != 0) {
+                    at_ += first_special(flags);
+                    break;
+                }
                 at_ += 8;
             }
             if (at_ >= size) return false;

@@ -82,6 +82,35 @@ TEST(JsonText, ValueTextPassesThroughOrRewrites) {
     }
 }
 
+// Long strings are read eight bytes at a time: a byte that needs a look is found at every offset.
+TEST(JsonText, StringBytesAtEveryOffset) {
+    struct Case {
+        std::string inner;
+        bool as_written;
+    };
+    const Case cases[] = {
+        {"\\n", true},  {"\\u00e9", true}, {"\xC3\xA9", true}, {"\x7F", true},  {"\\\"", true}, {"\x1F", false},
+        {"\\x", false}, {"\xFF", false},   {"\\ud800", false}, {"\xC3", false}, {"\t", false},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            for (std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::string text = "[\"" + std::string(before, 'a') + c.inner + std::string(after, 'b') + "\"]";
+                EXPECT_EQ(reads_as_written(text), c.as_written) << text;
+                if (c.as_written) {
+                    EXPECT_TRUE(parse_json(text)) << text;
+                }
+            }
+        }
+        // as a key, anything but plain text takes the reader's way
+        const std::string key = "{\"" + std::string(9, 'k') + c.inner + "\":1}";
+        EXPECT_EQ(reads_as_written(key), c.as_written && c.inner.find('\\') == std::string::npos) << key;
+    }
+    EXPECT_FALSE(reads_as_written("[\"" + std::string(30, 'a')));  // no end quote
+    EXPECT_TRUE(reads_as_written("{\"" + std::string(12, 'a') + "\":1,\"" + std::string(12, 'a') + "b\":2}"));
+    EXPECT_FALSE(reads_as_written("{\"" + std::string(12, 'a') + "b\":1,\"" + std::string(12, 'a') + "\":2}"));
+}
+
 // Whatever goes on as written, the reader accepts, and writes out the same way once white space
 // is gone (for texts without escapes or number forms of their own).
 TEST(JsonText, NothingTheReaderRefusesGoesOn) {
