@@ -9,15 +9,22 @@ import { appEnv, median, printLoad, startWithDevtools } from "./lib.mjs";
 const run = promisify(execFile);
 const scale = process.env.VORNA_BENCH_SCALE ?? "250";
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 25);
+// A file name: one more call is traced there, in Chromium's trace format (open it in Perfetto).
+const traceFile = process.env.VORNA_BENCH_TRACE;
 
 test(`state path at --scale ${scale}`, async () => {
-  const daemon = await startDaemon(["--scale", scale]);
+  // No pulses while measuring: each would make the page read the whole state beside the calls timed.
+  const daemon = await startDaemon(["--scale", scale, "--pulse-ms", "600000"]);
   const app = await startWithDevtools(APP, [], appEnv(daemon), (url) => url.startsWith("app://localhost/"));
   try {
     await until(() => app.page.evaluate(() => document.readyState === "complete"), { what: "the page load" });
     // With its network domain on, DevTools keeps a copy of every response body the page reads, a
     // cost the program has only under the benchmark.
     await app.page._client().send("Network.disable");
+    // A looping animation keeps the software compositor drawing frames on every core; it is no part
+    // of a state read (VORNA_BENCH_MOTION=1 keeps it).
+    if (!process.env.VORNA_BENCH_MOTION)
+      await app.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
     const pageMs = await app.page.evaluate(async (runs) => {
       const times = [];
       for (let i = 0; i < runs + 2; i++) {
@@ -27,6 +34,13 @@ test(`state path at --scale ${scale}`, async () => {
       }
       return times.slice(2);
     }, runs);
+
+    if (traceFile) {
+      const categories = ["devtools.timeline", "v8", "v8.execute", "blink", "loading", "toplevel", "mojom", "ipc"];
+      await app.page.tracing.start({ path: traceFile, categories });
+      await app.page.evaluate(() => window.__VORNA_BRIDGE__.invoke("daemon_state", {}).then(() => {}));
+      await app.page.tracing.stop();
+    }
 
     const url = `http://127.0.0.1:${daemon.port}/api/state`;
     const curlMs = [];
@@ -62,6 +76,7 @@ test(`state path at --scale ${scale}`, async () => {
     const floor = median(curl) + median(parseMs);
     const best = Math.min(...pageMs) / (Math.min(...curl) + Math.min(...parseMs));
     printLoad();
+    if (!process.env.VORNA_BENCH_MOTION) console.log("animations off (prefers-reduced-motion), no pulses");
     console.log(`state body: ${(Buffer.byteLength(body) / 1048576).toFixed(2)} MiB (--scale ${scale})`);
     console.log(
       `page daemon_state: median ${page.toFixed(1)} ms (runs: ${pageMs.map((v) => v.toFixed(1)).join(", ")})`,
