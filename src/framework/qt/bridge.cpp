@@ -34,8 +34,10 @@ bool valid_event_name(const std::string& name) {
 Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObject* parent)
     : QObject(parent), label_(std::move(label)), page_(page), host_(host) {}
 
-// Answers up to this size go over the channel, the quicker way for all but the largest.
-constexpr std::size_t channel_answer_bytes = 4 * 1024 * 1024;
+// Answers up to this size go over the channel. The bytes the page reads cost a few more trips
+// through the main thread, which the channel's escaping and second parse outweigh from about
+// 0.7 MB on (measured: the channel is quicker at 330 KB, slower at 1 MB, twice as slow at 3 MB).
+constexpr std::size_t channel_answer_bytes = 512 * 1024;
 
 void Bridge::answer(int call, bool ok, std::string json_text) {
     if (json_text.size() > channel_answer_bytes && host_->answers) {
