@@ -1,32 +1,64 @@
 // Run by bench/idle_cpu.sh: CPU time of the program's whole process tree while its window is
-// hidden, over 60 s, against the demo daemon evolving at its default tick. Asserts nothing.
+// hidden, against the demo daemon evolving at its default tick, side by side with the floor program
+// (a never-shown web view of a trivial page) over the same seconds. Asserts nothing.
+// VORNA_BENCH_MODE "hidden": started with --hidden; "closed": shown once, then closed to the tray.
 import { spawn } from "node:child_process";
 import { test } from "node:test";
-import { APP, startDaemon } from "../tests/e2e/harness.mjs";
-import { appEnv, cpuOfTree, printLoad, sleep } from "./lib.mjs";
+import { APP, closeWindow, launchOnce, startDaemon, until, visibleWindows } from "../tests/e2e/harness.mjs";
+import { FLOOR, appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
 const seconds = Number(process.env.VORNA_BENCH_SECONDS ?? 60);
+const mode = process.env.VORNA_BENCH_MODE ?? "hidden";
 const defaultTickMs = "20000"; // the demo daemon's own default; the harness stops evolution otherwise
 
-test(`idle CPU at --scale ${scale}`, async () => {
-  const daemon = await startDaemon(["--scale", scale, "--tick-ms", defaultTickMs]);
-  const child = spawn(APP, ["--hidden"], { env: appEnv(daemon), stdio: "ignore" });
+function start(binary, args, env) {
+  const child = spawn(binary, args, { env, stdio: "ignore" });
   const exited = new Promise((resolve) => child.once("exit", resolve));
+  return {
+    pid: child.pid,
+    stop: async () => {
+      child.kill("SIGKILL");
+      await exited;
+    },
+  };
+}
+
+const percent = (used, elapsed) => `${((100 * used) / elapsed).toFixed(3)} % of a core`;
+
+test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
+  const daemon = await startDaemon(["--scale", scale, "--tick-ms", defaultTickMs]);
+  const env = appEnv(daemon);
+  const app = start(APP, ["--hidden"], env);
+  const floor = start(FLOOR, ["--hidden"], env);
   try {
+    if (mode === "closed") {
+      await launchOnce(daemon); // a second launch shows the window
+      const [id] = await until(() => visibleWindows().then((w) => w.length && w), { what: "the window" });
+      await sleep(3000);
+      await closeWindow(id);
+      await until(async () => (await visibleWindows()).length === 0, { what: "the window to hide" });
+    }
     await sleep(15000); // start-up, the first refresh and the engine's settling
-    const before = cpuOfTree(child.pid);
+    printLoad();
+    const before = { app: cpuOfTree(app.pid), floor: cpuOfTree(floor.pid), threads: threadCpuOfTree(app.pid) };
     const t0 = Date.now();
     await sleep(seconds * 1000);
-    const used = cpuOfTree(child.pid) - before;
+    const used = { app: cpuOfTree(app.pid) - before.app, floor: cpuOfTree(floor.pid) - before.floor };
+    const threads = topThreads(before.threads, threadCpuOfTree(app.pid));
     const elapsed = (Date.now() - t0) / 1000;
     printLoad();
     console.log(
-      `hidden, --scale ${scale}: ${used.toFixed(2)} s of CPU in ${elapsed.toFixed(0)} s = ${((100 * used) / elapsed).toFixed(3)} % of a core (goal <= 0.1 %)`,
+      `${mode}, --scale ${scale}: ${used.app.toFixed(2)} s of CPU in ${elapsed.toFixed(0)} s = ${percent(used.app, elapsed)} (goal <= 0.1 %)`,
     );
+    console.log(`floor program, hidden: ${used.floor.toFixed(2)} s = ${percent(used.floor, elapsed)}`);
+    console.log(
+      `ratio to the floor: ${used.floor > 0 ? `${(used.app / used.floor).toFixed(2)}x` : "floor used no CPU"}`,
+    );
+    console.log(`busiest threads: ${threads}`);
   } finally {
-    child.kill("SIGKILL");
-    await exited;
+    await app.stop();
+    await floor.stop();
     await daemon.stop();
   }
 });

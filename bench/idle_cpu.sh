@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# CPU of vorna-desktop's whole process tree while hidden, 60 s, demo daemon at its default tick.
-# Usage: bench/idle_cpu.sh [SCALE] [SECONDS]   (SCALE 1 or 25)
+# CPU of vorna-desktop's whole process tree while hidden, 60 s, demo daemon at its default tick,
+# beside the floor program (bench/floor, never shown) over the same seconds.
+# Usage: bench/idle_cpu.sh [SCALE] [SECONDS] [MODE]   (SCALE 1 or 25; MODE hidden: started with
+# --hidden, closed: shown once and closed to the tray)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export VORNA_BENCH_SCALE=${1:-1} VORNA_BENCH_SECONDS=${2:-60}
+export VORNA_BENCH_SCALE=${1:-1} VORNA_BENCH_SECONDS=${2:-60} VORNA_BENCH_MODE=${3:-hidden}
 export VORNA_E2E_ONLY=$root/bench/idle_cpu.mjs
 exec "$root/tests/e2e/run"

@@ -1,7 +1,7 @@
 // Helpers of the whole-program benchmarks (run inside tests/e2e/run's environment): processes
 // under DevTools, the process tree's CPU time and PSS, medians.
 import { spawn } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { APP, freePort, until } from "../tests/e2e/harness.mjs";
@@ -119,4 +119,33 @@ export function firstPaintTime(page) {
 
 export function printLoad() {
   console.log(`machine load: ${readFileSync("/proc/loadavg", "utf8").trim()}`);
+}
+
+/** CPU seconds of every thread of the process tree, summed by "process:thread" name. */
+export function threadCpuOfTree(pid) {
+  const byName = new Map();
+  for (const p of treeOf(pid)) {
+    let processName = "";
+    try {
+      processName = readFileSync(`/proc/${p}/comm`, "utf8").trim();
+      for (const task of readdirSync(`/proc/${p}/task`)) {
+        const stat = readFileSync(`/proc/${p}/task/${task}/stat`, "utf8");
+        const name = `${processName}:${stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"))}`;
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        byName.set(name, (byName.get(name) ?? 0) + (Number(fields[11]) + Number(fields[12])) / 100);
+      }
+    } catch {}
+  }
+  return byName;
+}
+
+/** The `count` threads that used the most CPU between two readings of threadCpuOfTree. */
+export function topThreads(before, after, count = 8) {
+  return [...after]
+    .map(([name, seconds]) => [name, seconds - (before.get(name) ?? 0)])
+    .filter(([, seconds]) => seconds > 0)
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, count)
+    .map(([name, seconds]) => `${name} ${seconds.toFixed(2)} s`)
+    .join(", ");
 }
