@@ -206,10 +206,11 @@ describe("the command palette", () => {
     assert.equal(await heading(page), "Findings");
     await until(async () => (await drawerTitle(page)) === "Real-time protection is off", { what: "the drawer" });
     assert.equal(await filterValue(page), "");
+    // The palette that opened the drawer is gone, yet the keyboard still reaches the page, even
+    // while the drawer is still going away.
     await page.keyboard.press("Escape");
-    await until(async () => (await drawerTitle(page)) === null, { what: "the drawer to close" });
-    // The palette that opened the drawer is gone, yet the keyboard still reaches the page.
     await openByCtrlK(page);
+    await until(async () => (await drawerTitle(page)) === null, { what: "the drawer to close" });
     await closeByEscape(page);
   });
 });

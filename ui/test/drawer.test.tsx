@@ -143,4 +143,41 @@ describe("focus after closing", () => {
     await waitFor(() => expect(document.activeElement).toBe(keepOpener ? opener : document.querySelector("main")));
     opener.remove();
   });
+
+  it("is back on the opener as soon as the drawer's content is gone, before the next event", async () => {
+    renderWithStore(() => <FindingDrawer />, api);
+    const opener = document.createElement("button");
+    document.body.append(opener);
+    opener.focus();
+    api.store.selected = base;
+    const dialog = screen.getByRole("dialog");
+    await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    api.store.selected = null;
+    await Promise.resolve();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+  });
+
+  it("stays where the palette put it when the palette opened while the drawer was closing", async () => {
+    renderWithStore(
+      () => (
+        <>
+          <main tabindex="-1" />
+          <FindingDrawer />
+        </>
+      ),
+      api,
+    );
+    api.store.selected = base;
+    const dialog = screen.getByRole("dialog");
+    await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    const field = document.createElement("input");
+    document.body.append(field);
+    api.store.selected = null;
+    field.focus();
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(document.activeElement).toBe(field);
+    field.remove();
+  });
 });

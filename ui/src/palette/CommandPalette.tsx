@@ -3,7 +3,7 @@ import { CommandInput, CommandRoot } from "cmdk-solid";
 import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../store";
-import { createFocusReturn } from "../widgets/focus-return";
+import { createFocusReturn, FocusGuard } from "../widgets/focus-return";
 import { rawOf } from "../views/raw";
 import { entryIds, paletteEntries } from "./entries";
 import { PaletteList } from "./PaletteList";
@@ -37,7 +37,7 @@ export function CommandPalette() {
   );
 
   const deps: PaletteActionDeps = { api, close };
-  const giveFocusBack = createFocusReturn(() => store.palette);
+  const focus = createFocusReturn(() => store.palette);
 
   return (
     <Dialog open={store.palette} onOpenChange={(open) => (open ? (store.palette = true) : close())}>
@@ -49,7 +49,7 @@ export function CommandPalette() {
             event.preventDefault();
             input?.focus();
           }}
-          onCloseAutoFocus={giveFocusBack}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
         >
           <Dialog.Title class="sr-only">Search VORNA-1</Dialog.Title>
           <CommandRoot
@@ -73,6 +73,7 @@ export function CommandPalette() {
             </div>
             <PaletteList entries={entries()} deps={deps} />
           </CommandRoot>
+          <FocusGuard onGone={focus.contentGone} />
         </Dialog.Content>
       </Dialog.Portal>
     </Dialog>

@@ -2,9 +2,19 @@
 // on closing the kit would leave focus on a removed element. Without a focused element this web
 // engine sends the window's keys nowhere (Ctrl K, "/" and Escape go dead until the next click), so
 // focus goes back to the element that had it before opening, or else to the page's main region.
-import { createComputed, on } from "solid-js";
+// It goes back as soon as the dialog's content is gone (a key pressed while the dialog unmounts
+// must land somewhere), and never away from an element that took it meanwhile (the palette opened
+// while the drawer was closing).
+import { createComputed, on, onCleanup } from "solid-js";
 
-export function createFocusReturn(isOpen: () => boolean): (event: Event) => void {
+export interface FocusReturn {
+  /** For the dialog content's `onCloseAutoFocus`. */
+  onCloseAutoFocus(event: Event): void;
+  /** For a `FocusGuard` inside the dialog content. */
+  contentGone(): void;
+}
+
+export function createFocusReturn(isOpen: () => boolean): FocusReturn {
   let opener: HTMLElement | null = null;
   // Read as soon as the dialog is asked to open, before it moves focus into itself.
   createComputed(
@@ -12,11 +22,28 @@ export function createFocusReturn(isOpen: () => boolean): (event: Event) => void
       if (open && !wasOpen) opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     }),
   );
-  return (event: Event) => {
-    event.preventDefault();
+  const giveBack = () => {
     const target =
       opener?.isConnected && opener !== document.body ? opener : document.querySelector<HTMLElement>("main");
     target?.focus();
-    opener = null;
   };
+  return {
+    onCloseAutoFocus(event) {
+      // The kit marks the event itself when focus sits on a focusable element outside the dialog.
+      const focusMovedOn = event.defaultPrevented;
+      event.preventDefault();
+      if (!focusMovedOn) giveBack();
+      opener = null;
+    },
+    contentGone() {
+      if (document.activeElement === null || document.activeElement === document.body) giveBack();
+    },
+  };
+}
+
+/** Drawn inside a dialog's content: once the content is removed, focus is given back before the next event. */
+export function FocusGuard(props: { onGone: () => void }) {
+  const onGone = props.onGone;
+  onCleanup(() => queueMicrotask(onGone));
+  return null;
 }

@@ -4,7 +4,7 @@ import X from "lucide-solid/icons/x";
 import { brandText } from "../../bridge";
 import { textOf, type Finding } from "../../derive";
 import { useStore } from "../../store";
-import { createFocusReturn } from "../../widgets/focus-return";
+import { createFocusReturn, FocusGuard } from "../../widgets/focus-return";
 import { SeverityPill } from "../../widgets/SeverityPill";
 
 const dash = "\u2014";
@@ -71,7 +71,7 @@ function DrawerContent(props: { finding: Finding }) {
 /** The record in the store's `selected` (a finding or a finding group), open exactly while there is one. */
 export function FindingDrawer() {
   const { store } = useStore();
-  const giveFocusBack = createFocusReturn(() => store.selected !== null);
+  const focus = createFocusReturn(() => store.selected !== null);
   return (
     <Dialog
       open={store.selected !== null}
@@ -82,10 +82,17 @@ export function FindingDrawer() {
       <Dialog.Portal>
         <Dialog.Overlay class="overlay" />
         <Dialog.Content
-          onCloseAutoFocus={giveFocusBack}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
           class="popover anim-slide fixed bottom-2 right-2 top-2 z-50 flex w-[440px] max-w-[calc(100vw-16px)] flex-col overflow-hidden"
         >
-          <Show when={store.selected}>{(finding) => <DrawerContent finding={finding()} />}</Show>
+          <Show when={store.selected}>
+            {(finding) => (
+              <>
+                <DrawerContent finding={finding()} />
+                <FocusGuard onGone={focus.contentGone} />
+              </>
+            )}
+          </Show>
         </Dialog.Content>
       </Dialog.Portal>
     </Dialog>
