@@ -29,5 +29,7 @@ export default defineConfig({
     environment: "jsdom",
     include: ["test/**/*.test.{ts,tsx}"],
     setupFiles: ["test/setup.ts"],
+    // A hang guard, not a speed check: on a loaded two-core machine a component test can take seconds.
+    testTimeout: 30000,
   },
 });
