@@ -39,12 +39,24 @@ Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObj
 // 0.7 MB on (measured: the channel is quicker at 330 KB, slower at 1 MB, twice as slow at 3 MB).
 constexpr std::size_t channel_answer_bytes = 512 * 1024;
 
-void Bridge::answer(int call, bool ok, std::string json_text) {
-    if (json_text.size() > channel_answer_bytes && host_->answers) {
-        emit answerWaiting(call, ok, host_->answers->keep(ascii_json(std::move(json_text))));
+namespace {
+
+// An answer as it goes to the page: a large one in ASCII, made where it is produced so the main
+// thread, which the page's read of it passes through, is not held up by it.
+std::string page_form(std::string json_text) {
+    return json_text.size() > channel_answer_bytes ? ascii_json(std::move(json_text)) : json_text;
+}
+
+}  // namespace
+
+void Bridge::answer(int call, bool ok, std::string json_text) { deliver(call, ok, page_form(std::move(json_text))); }
+
+void Bridge::deliver(int call, bool ok, std::string page_text) {
+    if (page_text.size() > channel_answer_bytes && host_->answers) {
+        emit answerWaiting(call, ok, host_->answers->keep(std::move(page_text)));
         return;
     }
-    emit answered(call, ok, to_q(json_text));
+    emit answered(call, ok, to_q(page_text));
 }
 
 void Bridge::invoke(int call, const QString& command_text, const QString& args_text) {
@@ -76,8 +88,8 @@ void Bridge::invoke(int call, const QString& command_text, const QString& args_t
 
     QPointer<Bridge> self(this);
     InvokeAnswer reply([self, call](bool ok, std::string json_text) {
-        post_to_main_thread([self, call, ok, text = std::move(json_text)]() mutable {
-            if (self) self->answer(call, ok, std::move(text));
+        post_to_main_thread([self, call, ok, text = page_form(std::move(json_text))]() mutable {
+            if (self) self->deliver(call, ok, std::move(text));
         });
     });
     auto state = reply.state();

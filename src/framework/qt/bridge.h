@@ -53,6 +53,8 @@ signals:
 
 private:
     void answer(int call, bool ok, std::string json_text);
+    // `page_text`: the answer as page_form gives it
+    void deliver(int call, bool ok, std::string page_text);
     void listen(int call, const nlohmann::json& args);
     void unlisten(int call, const nlohmann::json& args);
 
