@@ -42,6 +42,42 @@ test(`state path at --scale ${scale}`, async () => {
       await app.page.tracing.stop();
     }
 
+    // The bridge's own round trip, with no daemon behind it: the part of each call that no body size changes.
+    const bridgeMs = await app.page.evaluate(async (runs) => {
+      const times = [];
+      for (let i = 0; i < runs + 2; i++) {
+        const start = performance.now();
+        await window.__VORNA_BRIDGE__.invoke("event|unlisten", { event: "pulse", id: -1 });
+        times.push(performance.now() - start);
+      }
+      return times.slice(2);
+    }, runs);
+
+    // A request with a tiny answer (daemon_status reads /api/pulse): the cost of a daemon request as such.
+    const statusMs = await app.page.evaluate(async (runs) => {
+      const times = [];
+      for (let i = 0; i < runs + 2; i++) {
+        const start = performance.now();
+        await window.__VORNA_BRIDGE__.invoke("daemon_status", {});
+        times.push(performance.now() - start);
+      }
+      return times.slice(2);
+    }, runs);
+    const curlPulseMs = [];
+    for (let i = 0; i < runs + 2; i++) {
+      const { stdout } = await run("curl", [
+        "-s",
+        "-o",
+        "/dev/null",
+        "-w",
+        "%{time_total}",
+        "-H",
+        `X-VORNA-Token: ${daemon.token}`,
+        `http://127.0.0.1:${daemon.port}/api/pulse`,
+      ]);
+      curlPulseMs.push(Number(stdout) * 1000);
+    }
+
     const url = `http://127.0.0.1:${daemon.port}/api/state`;
     const curlMs = [];
     for (let i = 0; i < runs + 2; i++) {
@@ -88,6 +124,10 @@ test(`state path at --scale ${scale}`, async () => {
       `best: page ${Math.min(...pageMs).toFixed(1)} ms, curl ${Math.min(...curl).toFixed(1)} ms + JSON.parse ${Math.min(...parseMs).toFixed(1)} ms`,
     );
     console.log(`ratio: ${(page / floor).toFixed(2)}x of medians, ${best.toFixed(2)}x of the best runs`);
+    console.log(`bridge round trip without the daemon: median ${median(bridgeMs).toFixed(2)} ms`);
+    console.log(
+      `daemon_status (tiny answer): median ${median(statusMs).toFixed(2)} ms, curl of /api/pulse ${median(curlPulseMs.slice(2)).toFixed(2)} ms`,
+    );
   } finally {
     await app.stop();
     await daemon.stop();
