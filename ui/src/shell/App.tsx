@@ -1,18 +1,20 @@
 import { Show, type Component } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import { useStore, type ViewKey } from "../store";
-import { CommandPalette } from "../palette/CommandPalette";
 import { AppHeader } from "./AppHeader";
 import { OutageBanner } from "./OutageBanner";
-import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";
 import { ToastStack } from "./ToastStack";
-import { CollectorsView } from "../views/collectors/CollectorsView";
-import { ReviewView } from "../views/review/ReviewView";
-import { AssistantView } from "../views/assistant/AssistantView";
 import { OverviewView } from "../views/overview/OverviewView";
-import { FindingsView } from "../views/findings/FindingsView";
-import { FindingDrawer } from "../views/findings/FindingDrawer";
+import {
+  AssistantView,
+  CollectorsView,
+  CommandPalette,
+  FindingDrawer,
+  FindingsView,
+  ReviewView,
+  SettingsView,
+} from "./lazy-parts";
 
 const viewComponents: Record<ViewKey, Component> = {
   overview: OverviewView,
