@@ -15,6 +15,9 @@ const defaultTickMs = "20000"; // the demo daemon's own default; the harness sto
 function start(binary, args, env) {
   const child = spawn(binary, args, { env, stdio: "ignore" });
   const exited = new Promise((resolve) => child.once("exit", resolve));
+  child.once("error", (error) => {
+    throw new Error(`${binary} did not start: ${error.message}`);
+  });
   return {
     pid: child.pid,
     stop: async () => {
