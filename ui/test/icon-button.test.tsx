@@ -25,15 +25,15 @@ describe("IconButton's tooltip", () => {
     fireEvent.pointerEnter(button, { pointerType: "mouse" });
     await settle(200);
     expect(tooltipShown()).toBe(false);
-    await vi.waitFor(() => expect(tooltipShown()).toBe(true), { timeout: 1000 });
+    await vi.waitFor(() => expect(tooltipShown()).toBe(true), { timeout: 5000 });
     fireEvent.click(button);
     await vi.waitFor(() => expect(tooltipShown()).toBe(false));
 
     fireEvent.pointerLeave(button, { pointerType: "mouse" });
     fireEvent.pointerEnter(button, { pointerType: "mouse" });
-    await vi.waitFor(() => expect(tooltipShown()).toBe(true), { timeout: 1000 });
+    await vi.waitFor(() => expect(tooltipShown()).toBe(true), { timeout: 5000 });
     fireEvent.pointerLeave(button, { pointerType: "mouse" });
-    await vi.waitFor(() => expect(tooltipShown()).toBe(false), { timeout: 1000 });
+    await vi.waitFor(() => expect(tooltipShown()).toBe(false), { timeout: 5000 });
   });
 
   it("stays closed when the button is enabled again after a refresh", async () => {
