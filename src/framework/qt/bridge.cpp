@@ -127,11 +127,20 @@ void Bridge::unlisten(int call, const nlohmann::json& args) {
 void Bridge::send_event(const std::string& event, const std::string& payload_json) {
     for (const auto& [id, listened] : listeners_) {
         if (listened == event) {
-            emit eventSent(to_q(event), to_q(payload_json));
+            if (auto now = outbox_.push({event, payload_json}))
+                emit eventSent(to_q(now->name), to_q(now->payload_json));
             return;
         }
     }
 }
+
+void Bridge::eventsRead(int count) {
+    if (count <= 0) return;
+    for (auto& next : outbox_.read(static_cast<std::size_t>(count)))
+        emit eventSent(to_q(next.name), to_q(next.payload_json));
+}
+
+void Bridge::eventsReady() { outbox_.reset(); }
 
 QString bridge_user_script() {
     QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -171,13 +180,17 @@ QString bridge_user_script() {
         var object = channel.objects.__vorna_native;
         object.answered.connect(answer);
         object.answerWaiting.connect(collect);
+        // each event is acknowledged once its handlers ran: the native side holds back (and
+        // coalesces) further events while this page is behind
         object.eventSent.connect(function (event, text) {
           var payload = parse(text);
           listeners.forEach(function (entry, id) {
             if (entry.event !== event) return;
             try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
           });
+          object.eventsRead(1);
         });
+        object.eventsReady();
         resolve(object);
       });
     }

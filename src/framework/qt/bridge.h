@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/event_outbox.h"
 #include "framework/invoke_answer.h"
 #include "framework/qt/answer_handler.h"
 
@@ -34,6 +35,9 @@ struct BridgeHost {
 // as signals. A large answer instead waits as bytes that the page reads once (AnswerHandler): the
 // channel would escape it into its own JSON envelope and have the page parse it twice. Lives on
 // the main thread.
+// Events the page may have unread before further ones wait (one per name, the latest).
+inline constexpr std::size_t events_unread_at_most = 8;
+
 class Bridge : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +46,15 @@ public:
     // Called by the page through the channel: `call` numbers the answer, `args` is JSON text.
     Q_INVOKABLE void invoke(int call, const QString& command, const QString& args);
 
-    // Sends `event` to the page when it listens for it; main thread only.
+    // Sends `event` to the page when it listens for it, or holds it while the page is behind
+    // (EventOutbox); main thread only.
     void send_event(const std::string& event, const std::string& payload_json);
+
+    // Called by the page's bridge script: it has read `count` events.
+    Q_INVOKABLE void eventsRead(int count);
+    // Called by the page's bridge script once its channel stands: a fresh document, which has read
+    // nothing of what went to the one before.
+    Q_INVOKABLE void eventsReady();
 
 signals:
     void answered(int call, bool ok, const QString& value);
@@ -62,6 +73,7 @@ private:
     QPointer<QWebEnginePage> page_;
     const BridgeHost* host_;
     std::map<int, std::string> listeners_;  // listener id -> event name
+    EventOutbox outbox_{events_unread_at_most};
     int next_listener_ = 1;
 };
 
