@@ -79,11 +79,15 @@ function threadCpu(pid) {
 const sameCounts = (a, b) => JSON.stringify(Object.entries(a).sort()) === JSON.stringify(Object.entries(b).sort());
 
 function treeFigures(root) {
-  const figures = { processes: 0, pssKiB: 0, threads: 0, mainThreads: 0, cpuNs: 0, byProcess: {} };
+  const figures = { processes: 0, pssKiB: 0, pssAnonKiB: 0, threads: 0, mainThreads: 0, cpuNs: 0, byProcess: {} };
   figures.ownThreads = ownThreads(root);
   for (const pid of processTree(root)) {
     try {
-      const pss = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))[1]);
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      const pss = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]);
+      // The anonymous part is the program's own memory; the rest is its share of mapped files
+      // (the web engine's libraries above all), which moves with how many other processes map them.
+      const pssAnon = Number(/^Pss_Anon:\s+(\d+) kB/m.exec(rollup)[1]);
       const threads = Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1]);
       const name = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
       const cpu = threadCpu(pid);
@@ -93,10 +97,11 @@ function treeFigures(root) {
       const cpuNs = (Number(fields[11]) + Number(fields[12])) * 1e7;
       figures.processes += 1;
       figures.pssKiB += pss;
+      figures.pssAnonKiB += pssAnon;
       figures.threads += threads;
       figures.cpuNs += cpuNs;
       if (pid === root) figures.mainThreads = threads;
-      figures.byProcess[`${pid} ${name}`] = { pssKiB: pss, cpuNs, threads: cpu };
+      figures.byProcess[`${pid} ${name}`] = { pssKiB: pss, pssAnonKiB: pssAnon, cpuNs, threads: cpu };
     } catch {
       // gone meanwhile
     }
@@ -293,11 +298,16 @@ test("soak", { timeout: 14.5 * 60 * SECOND }, async () => {
     // figures that the end is compared with.
     await pulseEvery(FAST_PULSE_MS);
     await startCommands(page, WARM_UP_COMMANDS, 8, MIX, 160);
-    await until(() => page.evaluate((n) => window.__load.done && window.__soak.pulses >= n, WARM_UP_PULSES), {
-      timeout: 180 * SECOND,
-      interval: 500,
-      what: "the warm-up",
-    });
+    const trafficAtStart = await daemon.traffic();
+    const pulsesWritten = async () => (await daemon.traffic()).pulses - trafficAtStart.pulses;
+    await until(
+      async () => (await page.evaluate(() => window.__load.done)) && (await pulsesWritten()) >= WARM_UP_PULSES,
+      {
+        timeout: 180 * SECOND,
+        interval: 500,
+        what: "the warm-up",
+      },
+    );
     figures.afterWarmUp = await quietFigures();
     const warmPage = await page.evaluate(() => ({ ...window.__soak }));
     const warmTraffic = await daemon.traffic();
@@ -314,12 +324,10 @@ test("soak", { timeout: 14.5 * 60 * SECOND }, async () => {
     const faultLog = [];
     let stepIndex = 0;
     let faultIndex = 0;
+    // Counted as the daemon wrote them: a page that falls behind gets the latest pulse, not each one.
     const loadOver = async () => {
-      const [load, soak] = await Promise.all([
-        page.evaluate(() => window.__load),
-        page.evaluate(() => window.__soak.pulses),
-      ]);
-      return (load.done && soak - warmPage.pulses >= PULSES) || Date.now() > LOAD_DEADLINE;
+      const [load, traffic] = await Promise.all([page.evaluate(() => window.__load), daemon.traffic()]);
+      return (load.done && traffic.pulses - warmTraffic.pulses >= PULSES) || Date.now() > LOAD_DEADLINE;
     };
     while (!(await loadOver())) {
       // One fault for 3 s ...
@@ -404,7 +412,7 @@ test("soak", { timeout: 14.5 * 60 * SECOND }, async () => {
       pulses: {
         receivedByPage: soak.pulses - warmPage.pulses,
         writtenByDaemon: traffic.pulses - warmTraffic.pulses,
-        perSecond: Math.round((soak.pulses - warmPage.pulses) / loadSeconds),
+        perSecond: Math.round((traffic.pulses - warmTraffic.pulses) / loadSeconds),
       },
       commands: {
         issued: load.issued,
@@ -424,6 +432,11 @@ test("soak", { timeout: 14.5 * 60 * SECOND }, async () => {
       notices: { raised: notices() - noticesBefore, expected: expectedNotices, outagesSeen: soak.downs },
       pssGrowthPercent: Number(
         ((100 * (figures.atEnd.pssKiB - figures.afterWarmUp.pssKiB)) / figures.afterWarmUp.pssKiB).toFixed(2),
+      ),
+      pssAnonGrowthPercent: Number(
+        ((100 * (figures.atEnd.pssAnonKiB - figures.afterWarmUp.pssAnonKiB)) / figures.afterWarmUp.pssAnonKiB).toFixed(
+          2,
+        ),
       ),
       totalSeconds: (Date.now() - started) / SECOND,
     });
