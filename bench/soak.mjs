@@ -45,8 +45,8 @@ function processTree(root) {
 }
 
 // The program's own threads by name: the runtime's workers, the blocking pool, the watcher and the
-// start-menu thread (the web engine's threads are not counted).
-const OWN_THREADS = new Set(["vorna-worker", "vorna-blocking", "vorna-pulse", "vorna-startmenu"]);
+// start-menu thread and the memory trimmer (the web engine's threads are not counted).
+const OWN_THREADS = new Set(["vorna-worker", "vorna-blocking", "vorna-pulse", "vorna-startmenu", "vorna-trim"]);
 function ownThreads(pid) {
   const names = {};
   for (const task of readdirSync(`/proc/${pid}/task`)) {
@@ -269,14 +269,19 @@ test("soak", { timeout: 14.5 * 60 * SECOND }, async () => {
   const quietFigures = async () => {
     await pulseEvery(IDLE_PULSE_MS);
     await sleep(REAP_WAIT);
-    let least;
+    const readings = [];
     for (let i = 0; i < 3; i++) {
       await collectGarbage();
       await sleep(2 * SECOND);
-      const reading = treeFigures(pid);
-      if (!least || reading.pssKiB < least.pssKiB) least = reading;
+      readings.push(treeFigures(pid));
     }
-    return least;
+    const least = readings.reduce((a, b) => (b.pssKiB < a.pssKiB ? b : a));
+    // A pool thread may be serving the page's refresh (one per heartbeat pulse, which comes as
+    // often as the pool's keep-alive) at any one reading; what is left over shows in all three.
+    const ownThreads = {};
+    for (const name of new Set(readings.flatMap((r) => Object.keys(r.ownThreads))))
+      ownThreads[name] = Math.min(...readings.map((r) => r.ownThreads[name] ?? 0));
+    return { ...least, ownThreads };
   };
   const figures = { machine: { cores: (await import("node:os")).cpus().length } };
   try {
