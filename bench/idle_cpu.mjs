@@ -36,6 +36,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
   const floor = start(FLOOR, ["--hidden"], env);
   try {
     if (mode === "closed") {
+      await sleep(15000); // the first instance settles before a second launch hands over to it
       await launchOnce(daemon); // a second launch shows the window
       const [id] = await until(() => visibleWindows().then((w) => w.length && w), { what: "the window" });
       await sleep(3000);
