@@ -248,7 +248,10 @@ TEST_F(CommandRequests, ThirtyTwoSlowQuestionsDoNotHoldUpAStateRefresh) {
     constexpr int slow_calls = 32;
     const std::string question = expected_request("POST", "/api/ask", R"({"question":"why?"})");
     std::vector<PeerScript> scripts;
-    for (int i = 0; i < slow_calls; ++i) scripts.push_back(answer_request(question, ok_reply(R"(["slow"])"), 1s));
+    // The slow answers wait until the fast one is in, however slowly the calls start on a loaded machine.
+    for (int i = 0; i < slow_calls; ++i) {
+        scripts.push_back(PeerScript{}.read_bytes(question.size()).wait_gate().send(ok_reply(R"(["slow"])")).close());
+    }
     scripts.push_back(answer_request(expected_request("GET", "/api/state", std::nullopt), ok_reply(R"({"state":1})")));
     ScriptedPeer peer(std::move(scripts), port_);
 
@@ -276,6 +279,7 @@ TEST_F(CommandRequests, ThirtyTwoSlowQuestionsDoNotHoldUpAStateRefresh) {
     EXPECT_TRUE(fast_reply.success);
     EXPECT_EQ(fast_reply.json, R"({"state":1})");
     EXPECT_EQ(slow_before_fast, 0);
+    peer.open_gate();
 
     ASSERT_EQ(all_slow_answered.get_future().wait_for(10s), std::future_status::ready);
     EXPECT_EQ(slow_ok.load(), slow_calls);

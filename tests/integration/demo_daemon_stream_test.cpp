@@ -127,7 +127,9 @@ TEST_F(DemoDaemonStreamTest, StreamEndsWhenTheTokenIsRevoked) {
     ASSERT_TRUE(stream);
     ASSERT_TRUE(next_pulse(*stream, framing));
     ASSERT_TRUE(test_support::run_demo_daemon({"revoke", "--state-dir", daemon.state_dir().string()}));
-    EXPECT_FALSE(next_pulse(*stream, framing));
+    // A pulse the daemon checked and sent while the revoke was being written may still come; then the stream ends.
+    int late = 0;
+    while (next_pulse(*stream, framing)) ASSERT_LT(++late, 2) << "the stream goes on after the token was revoked";
 }
 
 }  // namespace

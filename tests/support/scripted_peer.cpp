@@ -119,6 +119,11 @@ PeerScript& PeerScript::hold() {
     return *this;
 }
 
+PeerScript& PeerScript::wait_gate() {
+    steps_.push_back({PeerStep::Kind::wait_gate, {}, 0, {}});
+    return *this;
+}
+
 struct ScriptedPeer::Connection {
     Socket socket;
     std::string received;
@@ -269,6 +274,12 @@ void ScriptedPeer::run_script(Connection& connection, const PeerScript& script) 
                 open = false;
                 break;
             }
+            case PeerStep::Kind::wait_gate: {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return gate_open_ || stopping_; });
+                if (!gate_open_) open = false;
+                break;
+            }
             case PeerStep::Kind::hold: {
                 std::unique_lock lock(mutex_);
                 connection.settled = true;
@@ -289,6 +300,12 @@ std::string ScriptedPeer::received(std::size_t index, std::chrono::milliseconds 
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, wait, [&] { return index < connections_.size() && connections_[index]->settled; });
     return index < connections_.size() ? connections_[index]->received : std::string();
+}
+
+void ScriptedPeer::open_gate() {
+    std::lock_guard lock(mutex_);
+    gate_open_ = true;
+    changed_.notify_all();
 }
 
 bool ScriptedPeer::wait_listener_closed(std::chrono::milliseconds wait) {

@@ -36,6 +36,7 @@ struct PeerStep {
         close,         // close the connection (a graceful end of stream)
         reset,         // close with an RST (linger 0)
         hold,          // never answer: keep the connection open until the peer is destroyed
+        wait_gate,     // wait until open_gate() (the connection closes if the peer stops first)
     };
     Kind kind = Kind::pause;
     std::string bytes;
@@ -54,6 +55,7 @@ public:
     PeerScript& close();
     PeerScript& reset();
     PeerScript& hold();
+    PeerScript& wait_gate();
 
     const std::vector<PeerStep>& steps() const { return steps_; }
 
@@ -84,6 +86,9 @@ public:
     // connect is refused rather than queued and reset (false on time-out).
     bool wait_listener_closed(std::chrono::milliseconds wait = std::chrono::seconds(10));
 
+    // Lets every script waiting at wait_gate() go on, and every later one pass it.
+    void open_gate();
+
     // Ends every waiting step at once (hold and pause steps close their connection) and stops
     // accepting. The destructor does the same.
     void release();
@@ -99,6 +104,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
+    bool gate_open_ = false;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::thread acceptor_;
 };
