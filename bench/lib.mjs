@@ -22,7 +22,8 @@ export function appEnv(daemon, debugPort) {
   return env;
 }
 
-function treeOf(pid) {
+/** The process and all its descendants. */
+export function treeOf(pid) {
   const pids = [];
   const stack = [pid];
   while (stack.length) {

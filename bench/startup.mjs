@@ -5,7 +5,17 @@
 import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import { APP, launchOnce, startDaemon } from "../tests/e2e/harness.mjs";
-import { FLOOR, appEnv, firstPaintTime, median, printLoad, pssOfTree, sleep, startWithDevtools } from "./lib.mjs";
+import {
+  FLOOR,
+  appEnv,
+  firstPaintTime,
+  median,
+  printLoad,
+  pssOfTree,
+  sleep,
+  startWithDevtools,
+  treeOf,
+} from "./lib.mjs";
 
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 5);
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
@@ -26,24 +36,10 @@ function kindOf(pid) {
   }
 }
 
-function descendants(pid) {
-  const pids = [];
-  const stack = [pid];
-  while (stack.length) {
-    const p = stack.pop();
-    pids.push(p);
-    try {
-      for (const child of readFileSync(`/proc/${p}/task/${p}/children`, "utf8").split(" ").filter(Boolean))
-        stack.push(Number(child));
-    } catch {}
-  }
-  return pids;
-}
-
 /** PSS per process kind, in MiB, split into anonymous, file-backed and shared-memory pages. */
 function pssByKind(pid) {
   const kinds = {};
-  for (const p of descendants(pid)) {
+  for (const p of treeOf(pid)) {
     let rollup;
     try {
       rollup = readFileSync(`/proc/${p}/smaps_rollup`, "utf8");

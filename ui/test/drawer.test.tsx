@@ -118,10 +118,8 @@ describe("closing", () => {
 });
 
 describe("focus after closing", () => {
-  it.each([
-    ["to the row that opened it", true],
-    ["to the page when the opener is gone", false],
-  ])("goes back %s, so the keyboard keeps working", async (_, keepOpener) => {
+  // The drawer in a page with its main region, opened with focus on `opener` when given.
+  async function openInPage(opener?: HTMLElement) {
     renderWithStore(
       () => (
         <>
@@ -131,12 +129,22 @@ describe("focus after closing", () => {
       ),
       api,
     );
-    const opener = document.createElement("button");
-    document.body.append(opener);
-    opener.focus();
+    if (opener) {
+      document.body.append(opener);
+      opener.focus();
+    }
     api.store.selected = base;
     const dialog = screen.getByRole("dialog");
     await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    return dialog;
+  }
+
+  it.each([
+    ["to the row that opened it", true],
+    ["to the page when the opener is gone", false],
+  ])("goes back %s, so the keyboard keeps working", async (_, keepOpener) => {
+    const opener = document.createElement("button");
+    const dialog = await openInPage(opener);
     if (!keepOpener) opener.remove();
     fireEvent.keyDown(dialog, { key: "Escape" });
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
@@ -145,13 +153,8 @@ describe("focus after closing", () => {
   });
 
   it("is back on the opener as soon as the drawer's content is gone, before the next event", async () => {
-    renderWithStore(() => <FindingDrawer />, api);
     const opener = document.createElement("button");
-    document.body.append(opener);
-    opener.focus();
-    api.store.selected = base;
-    const dialog = screen.getByRole("dialog");
-    await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    await openInPage(opener);
     api.store.selected = null;
     await Promise.resolve();
     expect(document.activeElement).toBe(opener);
@@ -159,18 +162,7 @@ describe("focus after closing", () => {
   });
 
   it("stays where the palette put it when the palette opened while the drawer was closing", async () => {
-    renderWithStore(
-      () => (
-        <>
-          <main tabindex="-1" />
-          <FindingDrawer />
-        </>
-      ),
-      api,
-    );
-    api.store.selected = base;
-    const dialog = screen.getByRole("dialog");
-    await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    await openInPage();
     const field = document.createElement("input");
     document.body.append(field);
     api.store.selected = null;
