@@ -46,9 +46,8 @@ __attribute__((target("avx2"))) std::size_t ascii_run_avx2(const char* data, std
     std::size_t i = 0;
     while (i + 128 <= size) {
         const auto* at = reinterpret_cast<const __m256i*>(data + i);
-        const __m256i any =
-            _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
-                            _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                            _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
         if (_mm256_movemask_epi8(any) != 0) break;
         i += 128;
     }

@@ -28,9 +28,11 @@ TEST(MemoryTrim, TrimsOnceGrownAndSettledAtMostOncePerSpacing) {
         {"still growing", {{2, 200, false}, {4, 205, false}, {6, 210, false}, {8, 210, true}}},
         {"settled but grown too little since the trim",
          {{2, 200, false}, {4, 200, true}, {70, 192, false}, {72, 193, false}}},
-        {"grown again, but too soon after the trim", {{2, 200, false}, {4, 200, true}, {30, 230, false}, {32, 230, false}}},
+        {"grown again, but too soon after the trim",
+         {{2, 200, false}, {4, 200, true}, {30, 230, false}, {32, 230, false}}},
         {"grown again and the spacing passed", {{2, 200, false}, {4, 200, true}, {30, 230, false}, {64, 230, true}}},
-        {"a fall lowers the mark", {{2, 200, false}, {4, 200, true}, {70, 150, false}, {72, 156, false}, {74, 156, true}}},
+        {"a fall lowers the mark",
+         {{2, 200, false}, {4, 200, true}, {70, 150, false}, {72, 156, false}, {74, 156, true}}},
     };
     for (const auto& c : cases) {
         MemoryWatch watch;
