@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/heap_policy.h"
 #include "text/utf8.h"
 
 namespace vorna {
@@ -13,6 +14,7 @@ std::string ascii_json(std::string json_text) {
     const std::string_view text(json_text);
     std::string out;
     out.reserve(text.size() + text.size() / 16);
+    prefer_large_pages(out.data(), out.capacity());
     std::size_t at = static_cast<std::size_t>(first - json_text.begin());
     out.append(text.substr(0, at));
     static constexpr char digits[] = "0123456789abcdef";

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 namespace vorna {
 
@@ -7,5 +8,11 @@ namespace vorna {
 // large blocks in the heap of the thread that freed them: one 8 MiB reply read on each worker stayed
 // resident for the program's life. Call first thing in main(); does nothing without glibc.
 void keep_large_blocks_returnable();
+
+// Asks for the block's whole 2 MiB spans to be backed by large pages, before it is first written:
+// a block of its own pages costs one fault per 4 KiB page, which under virtual machines takes as
+// long as copying the block many times over (8 MiB: about 30 ms against 0.5 ms). Does nothing
+// where the system has no such advice.
+void prefer_large_pages(void* block, std::size_t size);
 
 }  // namespace vorna

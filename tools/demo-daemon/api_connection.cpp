@@ -41,7 +41,7 @@ HttpReply route_api_request(const HttpRequest& request, World& world) {
     const std::string& path = request.path;
     bool get = request.method == "GET";
     bool post = request.method == "POST";
-    if (get && path == "/api/state") return HttpReply{200, "application/json", world.state_text()};
+    if (get && path == "/api/state") return HttpReply{200, "application/json", {}, world.state_text()};
     if (get && path == "/api/pulse") return HttpReply{200, "application/json", world.pulse_text()};
     if (!post) {
         if (is_get_path(path) || is_post_path(path)) return message_reply(405, "method not allowed");

@@ -81,7 +81,7 @@ void serve_control_connection(Socket socket, DaemonContext& context) {
         request ? route_control_request(*request, context)
                 : message_reply(request.error().status ? request.error().status : 400, request.error().message);
     if (!request && request.error().status == 0) return;
-    send_all(socket.fd(), reply_head(reply) + reply.body);
+    send_all(socket.fd(), reply_head(reply), reply.text());
     finish_connection(socket);
 }
 

@@ -58,7 +58,7 @@ std::string reply_head(int status, std::string_view content_type, std::string_vi
 
 std::string reply_head(const HttpReply& reply) {
     return reply_head(reply.status, reply.content_type,
-                      "Content-Length: " + std::to_string(reply.body.size()) + "\r\n");
+                      "Content-Length: " + std::to_string(reply.text().size()) + "\r\n");
 }
 
 }  // namespace vorna::demo

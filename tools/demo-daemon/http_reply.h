@@ -1,5 +1,6 @@
 #pragma once
 // Building and writing the daemon's replies.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@ struct HttpReply {
     int status = 200;
     std::string content_type = "application/json";
     std::string body;
+    // A body shared with where it is kept (the cached state), written out without a copy; when set
+    // it stands in place of `body`.
+    std::shared_ptr<const std::string> shared_body;
+
+    std::string_view text() const { return shared_body ? std::string_view(*shared_body) : std::string_view(body); }
 };
 
 // JSON text of a value; strings that are not valid UTF-8 are repaired rather than thrown on.

@@ -19,7 +19,7 @@ std::string chunk(std::string_view data) {
 void send_chunked(int fd, const HttpReply& reply, const FaultSet& faults) {
     std::string head =
         bend_head(reply_head(reply.status, reply.content_type, "Transfer-Encoding: chunked\r\n"), faults);
-    std::string_view body = reply.body;
+    std::string_view body = reply.text();
     std::string out = head;
     while (!body.empty()) {
         std::string_view piece = body.substr(0, 4096);
@@ -69,7 +69,7 @@ void deliver_reply(Socket& socket, const HttpReply& reply, const FaultSet& fault
         return;
     }
     if (faults.on(Fault::oversized)) {
-        HttpReply big = reply;
+        HttpReply big{reply.status, reply.content_type, std::string(reply.text())};
         if (big.body.size() < oversized_length) big.body.append(oversized_length - big.body.size(), ' ');
         send_all(fd, bend_head(reply_head(big), faults));
         send_all(fd, big.body);
@@ -78,13 +78,13 @@ void deliver_reply(Socket& socket, const HttpReply& reply, const FaultSet& fault
     }
     std::string head = bend_head(reply_head(reply), faults);
     if (faults.on(Fault::reset_mid_body)) {
-        send_all(fd, head + reply.body.substr(0, reply.body.size() / 2));
+        send_all(fd, head + std::string(reply.text().substr(0, reply.text().size() / 2)));
         // Let the partial body arrive before the reset, so the client is mid-body when it hits.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         abort_connection(socket);
         return;
     }
-    send_all(fd, head + reply.body);
+    send_all(fd, head, reply.text());
     finish_connection(socket);
 }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vorna::demo {
@@ -69,6 +70,27 @@ bool send_all(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+bool send_all(int fd, std::string_view first, std::string_view second) {
+    while (!first.empty()) {
+        iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                          {const_cast<char*>(second.data()), second.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        auto sent = static_cast<std::size_t>(n);
+        if (sent < first.size()) {
+            first.remove_prefix(sent);
+            continue;
+        }
+        second.remove_prefix(sent - first.size());
+        first = {};
+    }
+    return send_all(fd, second);
 }
 
 bool peer_gone(int fd) {

@@ -36,6 +36,8 @@ void set_timeouts(int fd, int recv_ms, int send_ms);
 
 // Writes all bytes; false when the peer has gone or a send timed out.
 bool send_all(int fd, std::string_view bytes);
+// Both parts in one write where the socket takes them (a head and its body, without joining them).
+bool send_all(int fd, std::string_view first, std::string_view second);
 
 // True when the peer has closed its side or the connection failed (never blocks).
 bool peer_gone(int fd);

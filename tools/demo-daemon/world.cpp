@@ -298,10 +298,10 @@ json World::build_pulse() const {
                 {"healthy", true}, {"urgent", urgent}, {"blind", blind}};
 }
 
-std::string World::state_text() {
+std::shared_ptr<const std::string> World::state_text() {
     std::lock_guard lock(mutex_);
     if (cached_version_ != version_) {
-        cached_state_ = json_text(build_state());
+        cached_state_ = std::make_shared<const std::string>(json_text(build_state()));
         cached_version_ = version_;
     }
     return cached_state_;

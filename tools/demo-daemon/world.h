@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -73,7 +74,7 @@ class World {
 public:
     explicit World(const WorldOptions& options);
 
-    std::string state_text();
+    std::shared_ptr<const std::string> state_text();
     std::string pulse_text();
     nlohmann::json pulse();
 
@@ -110,7 +111,7 @@ private:
     std::condition_variable changed_cv_;
     std::uint64_t version_ = 1;
     std::uint64_t cached_version_ = 0;
-    std::string cached_state_;
+    std::shared_ptr<const std::string> cached_state_;
 
     std::uint32_t id_counter_ = 0;
     std::vector<FindingRecord> findings_;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -31,6 +35,48 @@ TEST(HeapPolicy, ALargeBlockAfterAFreedLargerOneStillGetsPagesOfItsOwn) {
     EXPECT_EQ(mallinfo2().hblks, before + 1);
     release(second);
     EXPECT_EQ(mallinfo2().hblks, before);
+}
+#endif
+
+#if defined(__linux__)
+// The VmFlags of the mapping that holds `address`, from /proc/self/smaps.
+std::string mapping_flags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t low = 0, high = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> low >> dash >> high && dash == '-') {
+            inside = low <= at && at < high;
+            continue;
+        }
+        if (inside && line.starts_with("VmFlags:")) return line;
+    }
+    return {};
+}
+
+TEST(HeapPolicy, LargePagesAreAdvisedOnlyOverWholeSpansInsideTheBlock) {
+    constexpr std::size_t span = 2 << 20;
+    void* block = std::malloc(4 * span);
+    ASSERT_NE(block, nullptr);
+    prefer_large_pages(block, 4 * span);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const auto first_span = (start + span - 1) & ~(span - 1);
+    EXPECT_NE(mapping_flags(reinterpret_cast<void*>(first_span)).find(" hg"), std::string::npos);
+    // The block's unaligned head is left alone (it may share its pages with other blocks).
+    if (first_span != start) EXPECT_EQ(mapping_flags(block).find(" hg"), std::string::npos);
+    std::memset(block, 7, 4 * span);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[4 * span - 1], 7);
+    std::free(block);
+}
+
+TEST(HeapPolicy, BlocksSmallerThanASpanAreLeftAlone) {
+    char small[64] = {};
+    prefer_large_pages(small, sizeof small);
+    prefer_large_pages(nullptr, 0);
+    EXPECT_EQ(mapping_flags(small).find(" hg"), std::string::npos);
 }
 #endif
 
