@@ -11,6 +11,8 @@ const puppeteer = createRequire(new URL("../tests/e2e/package.json", import.meta
 
 export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 export const FLOOR = process.env.VORNA_BENCH_FLOOR ?? path.join(path.dirname(APP), "bench/floor/vorna-bench-floor");
+export const BODY_FLOOR =
+  process.env.VORNA_BENCH_BODY_FLOOR ?? path.join(ROOT, "build/linux/bench/body_floor/vorna-bench-body-floor");
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

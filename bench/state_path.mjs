@@ -1,10 +1,13 @@
 // Run by bench/state_path.sh: the page's daemon_state round trip against curl fetching the same body
 // plus JSON.parse of it in the same engine. Prints the figures; asserts nothing.
 import { execFile } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
 import { APP, startDaemon, until } from "../tests/e2e/harness.mjs";
-import { appEnv, median, printLoad, startWithDevtools } from "./lib.mjs";
+import { BODY_FLOOR, appEnv, median, printLoad, startWithDevtools } from "./lib.mjs";
 
 const run = promisify(execFile);
 const scale = process.env.VORNA_BENCH_SCALE ?? "250";
@@ -108,6 +111,7 @@ test(`state path at --scale ${scale}`, async () => {
       runs,
     );
     const curl = curlMs.slice(2);
+    const engineMs = await engineFloor(body, runs);
     const page = median(pageMs);
     const floor = median(curl) + median(parseMs);
     const best = Math.min(...pageMs) / (Math.min(...curl) + Math.min(...parseMs));
@@ -124,6 +128,11 @@ test(`state path at --scale ${scale}`, async () => {
       `best: page ${Math.min(...pageMs).toFixed(1)} ms, curl ${Math.min(...curl).toFixed(1)} ms + JSON.parse ${Math.min(...parseMs).toFixed(1)} ms`,
     );
     console.log(`ratio: ${(page / floor).toFixed(2)}x of medians, ${best.toFixed(2)}x of the best runs`);
+    const engine = median(engineMs);
+    console.log(
+      `engine floor (a minimal Qt WebEngine page reading the same ASCII body from a scheme handler with one XHR + JSON.parse): median ${engine.toFixed(1)} ms`,
+    );
+    console.log(`ratio to curl + the engine floor: ${(page / (median(curl) + engine)).toFixed(2)}x of medians`);
     console.log(`bridge round trip without the daemon: median ${median(bridgeMs).toFixed(2)} ms`);
     console.log(
       `daemon_status (tiny answer): median ${median(statusMs).toFixed(2)} ms, curl of /api/pulse ${median(curlPulseMs.slice(2)).toFixed(2)} ms`,
@@ -133,3 +142,18 @@ test(`state path at --scale ${scale}`, async () => {
     await daemon.stop();
   }
 });
+
+// The body as the program's page gets a large answer (non-ASCII as \u escapes), read by
+// bench/body_floor in a page of its own: what the engine alone costs for those bytes.
+async function engineFloor(body, runs) {
+  const ascii = body.replace(/[\u0080-\uffff]/g, (c) => "\\u" + c.charCodeAt(0).toString(16).padStart(4, "0"));
+  const dir = mkdtempSync(path.join(os.tmpdir(), "vorna-body-"));
+  try {
+    const file = path.join(dir, "body.json");
+    writeFileSync(file, ascii);
+    const { stdout } = await run(BODY_FLOOR, [file, String(runs)], { maxBuffer: 1 << 20 });
+    return stdout.trim().split("\n").map(Number);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}

@@ -1,21 +1,21 @@
 #include "framework/ascii_json.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "platform/heap_policy.h"
+#include "text/ascii_run.h"
 #include "text/utf8.h"
 
 namespace vorna {
 
 std::string ascii_json(std::string json_text) {
-    const auto first = std::find_if(json_text.begin(), json_text.end(), [](char c) { return (c & 0x80) != 0; });
-    if (first == json_text.end()) return json_text;
     const std::string_view text(json_text);
+    const std::size_t first = ascii_run_length(text.data(), text.size());
+    if (first == text.size()) return json_text;
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     prefer_large_pages(out.data(), out.capacity());
-    std::size_t at = static_cast<std::size_t>(first - json_text.begin());
+    std::size_t at = first;
     out.append(text.substr(0, at));
     static constexpr char digits[] = "0123456789abcdef";
     const auto append_unit = [&](unsigned unit) {
@@ -23,9 +23,7 @@ std::string ascii_json(std::string json_text) {
         for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
     };
     while (at < text.size()) {
-        const auto next = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                                       [](char c) { return (c & 0x80) != 0; });
-        const auto run = static_cast<std::size_t>(next - text.begin()) - at;
+        const std::size_t run = ascii_run_length(text.data() + at, text.size() - at);
         out.append(text.substr(at, run));
         at += run;
         if (at >= text.size()) break;
