@@ -46,7 +46,7 @@ std::expected<std::string, IoError> read_body(BufferedReader& reader, const std:
         const auto length = parse_unsigned_decimal(*length_text);
         if (!length) return std::unexpected(invalid_data_error("bad content-length"));
         if (*length > max_body_bytes) return std::unexpected(invalid_data_error("body too large"));
-        body.reserve(static_cast<std::size_t>(*length));
+        body.reserve(large_block_capacity(static_cast<std::size_t>(*length)));
         prefer_large_pages(body.data(), body.capacity());
         body.resize(static_cast<std::size_t>(*length));
         if (auto r = reader.read_exact(body.data(), body.size()); !r) return std::unexpected(r.error());

@@ -13,7 +13,7 @@ std::string ascii_json(std::string json_text) {
     const std::size_t first = ascii_run_length(text.data(), text.size());
     if (first == text.size()) return json_text;
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
+    out.reserve(large_block_capacity(text.size() + text.size() / 16));
     prefer_large_pages(out.data(), out.capacity());
     std::size_t at = first;
     out.append(text.substr(0, at));

@@ -20,13 +20,28 @@ void keep_large_blocks_returnable() {
 #endif
 }
 
+namespace {
+
+constexpr std::size_t large_page = 2 * 1024 * 1024;
+// room for the allocator's own header and the terminator of a string
+constexpr std::size_t header_room = 64;
+
+}  // namespace
+
+std::size_t large_block_capacity(std::size_t size) {
+    if (size < large_page) return size;
+    return (size + header_room + large_page - 1) / large_page * large_page - header_room;
+}
+
 void prefer_large_pages(void* block, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t large_page = 2 * 1024 * 1024;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + large_page - 1) & ~(large_page - 1);
-    const std::uintptr_t end = (start + size) & ~(large_page - 1);
-    if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const std::uintptr_t end = start + size;
+    const std::uintptr_t below = start & ~(large_page - 1);
+    const std::uintptr_t above = (end + large_page - 1) & ~(large_page - 1);
+    const std::uintptr_t first = start - below <= header_room ? below : below + large_page;
+    const std::uintptr_t last = above - end <= header_room ? above : end & ~(large_page - 1);
+    if (size >= large_page && last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
     (void)block;
     (void)size;

@@ -65,10 +65,24 @@ TEST(HeapPolicy, LargePagesAreAdvisedOnlyOverWholeSpansInsideTheBlock) {
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const auto first_span = (start + span - 1) & ~(span - 1);
     EXPECT_NE(mapping_flags(reinterpret_cast<void*>(first_span)).find(" hg"), std::string::npos);
-    // The block's unaligned head is left alone (it may share its pages with other blocks).
-    if (first_span != start) EXPECT_EQ(mapping_flags(block).find(" hg"), std::string::npos);
+    // A head that is more than an allocator's header short of a whole span is left alone.
+    if (start % span > 64) EXPECT_EQ(mapping_flags(block).find(" hg"), std::string::npos);
     std::memset(block, 7, 4 * span);
     EXPECT_EQ(static_cast<unsigned char*>(block)[4 * span - 1], 7);
+    std::free(block);
+}
+
+TEST(HeapPolicy, ABlockOfLargeBlockCapacityIsAdvisedWhole) {
+    constexpr std::size_t span = 2 << 20;
+    const std::size_t capacity = large_block_capacity(5 * span + 123);
+    void* block = std::malloc(capacity + 1);
+    ASSERT_NE(block, nullptr);
+    prefer_large_pages(block, capacity);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    // where the system placed its mapping on a span boundary, the span holding the header counts
+    if (start % span <= 64) EXPECT_NE(mapping_flags(block).find(" hg"), std::string::npos);
+    const auto* last = static_cast<const char*>(block) + capacity - 1;
+    if ((start + capacity) % span >= span - 64) EXPECT_NE(mapping_flags(last).find(" hg"), std::string::npos);
     std::free(block);
 }
 
@@ -79,6 +93,22 @@ TEST(HeapPolicy, BlocksSmallerThanASpanAreLeftAlone) {
     EXPECT_EQ(mapping_flags(small).find(" hg"), std::string::npos);
 }
 #endif
+
+TEST(HeapPolicy, LargeBlockCapacityRoundsToWholeSpansLessTheHeaderRoom) {
+    constexpr std::size_t span = 2 << 20;
+    const struct {
+        std::size_t size, capacity;
+    } cases[] = {
+        {0, 0},
+        {100, 100},
+        {span - 1, span - 1},
+        {span, 2 * span - 64},
+        {2 * span - 64, 2 * span - 64},
+        {2 * span - 63, 3 * span - 64},
+        {8128068, 4 * span - 64},
+    };
+    for (const auto& c : cases) EXPECT_EQ(large_block_capacity(c.size), c.capacity) << c.size;
+}
 
 TEST(HeapPolicy, CanBeCalledAgain) {
     keep_large_blocks_returnable();
