@@ -35,9 +35,10 @@ Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObj
     : QObject(parent), label_(std::move(label)), page_(page), host_(host) {}
 
 // Answers up to this size go over the channel. The bytes the page reads cost a few more trips
-// through the main thread, which the channel's escaping and second parse outweigh from about
-// 0.7 MB on (measured: the channel is quicker at 330 KB, slower at 1 MB, twice as slow at 3 MB).
-constexpr std::size_t channel_answer_bytes = 512 * 1024;
+// through the main thread, which the channel's escaping and second parse outweigh beyond one
+// step of the engine's data pipe (measured, median of 30: alike at 30 KB; 5.3-7.3 against
+// 7.3-8.6 ms at 100 KB; 13-19 against 29-34 ms at 310 KB).
+constexpr std::size_t channel_answer_bytes = 64 * 1024;
 
 namespace {
 
