@@ -38,6 +38,9 @@ test(`keystroke filter at --scale ${scale}`, async () => {
     console.log(
       `per keystroke: median ${result.median.toFixed(2)} ms, 90th percentile ${result.p90.toFixed(2)} ms, worst ${result.worst.toFixed(2)} ms (goal: worst <= 4 ms)`,
     );
+    console.log(
+      `worst per keystroke over a second state, the engine warmed up: ${result.worstAgain.toFixed(2)} ms (${result.slowestAgain.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")})`,
+    );
     console.log(`slowest: ${result.slowest.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")}`);
   } finally {
     await app.stop();

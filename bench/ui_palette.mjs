@@ -38,21 +38,38 @@ async function measure(scale) {
     await page.keyboard.type("p");
     await page.evaluate((sel) => {
       const field = document.querySelector(sel);
-      const bench = (window.__paletteBench = { times: [], script: [], drawn: [], stale: 0 });
+      const bench = (window.__paletteBench = {
+        times: [],
+        script: [],
+        delivery: [],
+        wait: [],
+        frame: [],
+        drawn: [],
+        stale: 0,
+      });
       let keyTime = 0;
       let inputTime = 0;
+      let scriptEnd = 0;
       field.addEventListener("keydown", (event) => (keyTime = event.timeStamp), true);
       // Solid's delegated handler on the document was added at start-up, so it runs before this one.
-      document.addEventListener("input", () => bench.script.push(performance.now() - inputTime));
+      document.addEventListener("input", () => {
+        scriptEnd = performance.now();
+        bench.script.push(scriptEnd - inputTime);
+      });
       field.addEventListener("input", () => {
         const start = keyTime;
         inputTime = performance.now();
+        bench.delivery.push(inputTime - start);
         requestAnimationFrame(() => {
+          const frameStart = performance.now();
+          // microtasks and other tasks that ran after the handler count as waiting here
+          bench.wait.push(frameStart - scriptEnd);
           const channel = new MessageChannel();
           channel.port1.onmessage = () => {
             const shown = document.querySelector('[cmdk-item][data-value="search-all"]')?.textContent ?? "";
             if (!shown.includes(`“${field.value.trim()}”`)) bench.stale += 1;
             bench.drawn.push(document.querySelectorAll("[cmdk-item]").length);
+            bench.frame.push(performance.now() - frameStart);
             bench.times.push(performance.now() - start);
           };
           channel.port2.postMessage(0);
@@ -66,7 +83,16 @@ async function measure(scale) {
       await new Promise((resolve) => setTimeout(resolve, 40));
     }
     const bench = await page.evaluate(() => window.__paletteBench);
-    return { findings, ...bench, times: bench.times.slice(warmUp), script: bench.script.slice(warmUp) };
+    const kept = (name) => bench[name].slice(warmUp);
+    return {
+      findings,
+      ...bench,
+      times: kept("times"),
+      script: kept("script"),
+      delivery: kept("delivery"),
+      wait: kept("wait"),
+      frame: kept("frame"),
+    };
   } finally {
     await app.stop();
     await daemon.stop();
@@ -78,12 +104,13 @@ test("palette keystroke figures", async () => {
     .map((l) => l.toFixed(1))
     .join(" ");
   for (const scale of [1, 250]) {
-    const { findings, times, script, drawn, stale } = await measure(scale);
+    const { findings, times, script, delivery, wait, frame, drawn, stale } = await measure(scale);
     const sorted = [...times].sort((a, b) => a - b);
     console.log(
       `keystroke to painted, ${findings} findings: median ${median(times).toFixed(1)} ms, ` +
         `min ${sorted[0].toFixed(1)}, max ${sorted.at(-1).toFixed(1)}; script work median ${median(script).toFixed(1)} ms ` +
-        `(${times.length} keystrokes; ` +
+        `(${times.length} keystrokes; medians of the steps: key event to input handler ${median(delivery).toFixed(1)}, ` +
+        `handler's end to the frame's start ${median(wait).toFixed(1)}, frame start to painted ${median(frame).toFixed(1)}; ` +
         `entries drawn at most ${Math.max(...drawn)}; frames without the new entries: ${stale})`,
     );
   }

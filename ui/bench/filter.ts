@@ -35,8 +35,25 @@ export async function run(text: string) {
     times.push(performance.now() - start);
     shown += list.length;
   }
+  // the same typing over a new state of the same size, the engine now warmed up by the first
+  store.data = brandValue(JSON.parse(text)) as DaemonState;
+  store.query = "";
+  countSeverities(filterFindings(store.data.findings, filters()));
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const again: number[] = [];
+  for (const query of keystrokes()) {
+    store.query = query;
+    start = performance.now();
+    countSeverities(filterFindings(store.data.findings, filters()));
+    again.push(performance.now() - start);
+  }
   const sorted = [...times].sort((a, b) => a - b);
   return {
+    worstAgain: Math.max(...again),
+    slowestAgain: again
+      .map((ms, i) => ({ ms, query: keystrokes()[i] }))
+      .sort((a, b) => b.ms - a.ms)
+      .slice(0, 5),
     findings: (store.data.findings ?? []).length,
     firstRender,
     keystrokes: times.length,

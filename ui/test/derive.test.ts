@@ -161,8 +161,15 @@ describe("filterFindings", () => {
       { query: "x wsl", severity: "other" },
       {},
     ];
-    for (const filters of questions)
-      expect([filters, filterFindings(many, filters)]).toEqual([filters, fresh(filters)]);
+    for (const filters of questions) {
+      const shown = filterFindings(many, filters);
+      // the counts a filtered list comes with are those of its findings
+      expect([filters, shown, countSeverities(shown)]).toEqual([
+        filters,
+        fresh(filters),
+        countSeverities(fresh(filters)),
+      ]);
+    }
   });
 });
 
@@ -177,6 +184,12 @@ describe("countSeverities", () => {
       finding({}),
     ]);
     expect(counts).toEqual({ critical: 2, high: 1, medium: 0, low: 1 });
+  });
+
+  it("counts a filtered list that was changed afterwards by its findings", () => {
+    const shown = filterFindings([finding({ severity: "high" }), finding({ severity: "low" })]);
+    shown.push(finding({ severity: "critical" }));
+    expect(countSeverities(shown)).toEqual({ critical: 1, high: 1, medium: 0, low: 1 });
   });
 });
 

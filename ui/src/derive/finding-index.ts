@@ -2,7 +2,7 @@
 // it. A state's findings list is never changed in place (a refresh brings a new list), so both go
 // with the list (keyed weakly) and die with its state.
 import { severityRank } from "./severity";
-import type { Finding } from "./types";
+import type { Finding, SeverityCounts } from "./types";
 import { objectOf, textOf } from "./values";
 
 /** The finding's searchable text, lower-cased. */
@@ -36,6 +36,8 @@ export interface FindingIndex {
   /** Where each finding's text starts in `text`, and at the end its length. */
   starts: Int32Array;
   severity: unknown[];
+  /** Where the critical, high, medium, low and other findings end in the order. */
+  rankEnds: Int32Array;
   host: unknown[];
   job: unknown[];
   /** Recent results, the newest first. */
@@ -54,7 +56,11 @@ function build(list: readonly unknown[]): FindingIndex {
   const ranks = records.map((finding) => Math.min(severityRank(finding.severity), 4));
   // severity ranks are 0 to 3, and 9 for any other value: one bucket each keeps the daemon's order
   const order: number[] = [];
-  for (let rank = 0; rank <= 4; rank++) for (let i = 0; i < records.length; i++) if (ranks[i] === rank) order.push(i);
+  const rankEnds = new Int32Array(5);
+  for (let rank = 0; rank <= 4; rank++) {
+    for (let i = 0; i < records.length; i++) if (ranks[i] === rank) order.push(i);
+    rankEnds[rank] = order.length;
+  }
   const findings = order.map((i) => records[i]!);
   const haystacks = findings.map(haystackOf);
   const starts = new Int32Array(findings.length + 1);
@@ -64,6 +70,7 @@ function build(list: readonly unknown[]): FindingIndex {
     text: haystacks.map((haystack) => `${haystack} `).join(""),
     starts,
     severity: findings.map((finding) => finding.severity),
+    rankEnds,
     host: findings.map((finding) => finding.host),
     job: findings.map((finding) => finding.job),
     results: [],
@@ -120,31 +127,76 @@ function passes(filter: string, value: unknown): boolean {
   return filter === "" || filter === value;
 }
 
-function scan(index: FindingIndex, key: FilterKey, from: Int32Array | null): Int32Array {
+function passesExact(index: FindingIndex, key: FilterKey, i: number): boolean {
+  return passes(key.severity, index.severity[i]) && passes(key.host, index.host[i]) && passes(key.job, index.job[i]);
+}
+
+/** Whether words 1 and on all stand in finding `i`'s text; `next` holds, per word, the first place at
+ * or after an earlier finding where it stands (none: Infinity). Findings come in text order, so one
+ * search serves every finding up to that place. */
+function restStand(index: FindingIndex, words: readonly string[], next: number[], i: number): boolean {
+  const start = index.starts[i]!;
+  const end = index.starts[i + 1]!;
+  for (let w = 1; w < words.length; w++) {
+    if (next[w]! < start) {
+      const at = index.text.indexOf(words[w]!, start);
+      next[w] = at < 0 ? Infinity : at;
+    }
+    if (next[w]! >= end) return false;
+  }
+  return true;
+}
+
+// The first scan after a state comes runs before the engine has compiled it, so it does as little
+// per finding as it can: it jumps from one place of the first word to the next, and only findings
+// holding it are looked at further.
+function scanAll(index: FindingIndex, key: FilterKey): Int32Array {
   const { text, starts, scratch } = index;
   const words = key.words;
-  // Per word, the first place at or after the finding in hand where it stands (none: Infinity).
-  // Findings come in text order, so one search serves every finding up to that place.
+  const exact = key.severity !== "" || key.host !== "" || key.job !== "";
   const next = words.map(() => -1);
-  const length = from === null ? index.findings.length : from.length;
+  const total = index.findings.length;
   let count = 0;
-  scanning: for (let k = 0; k < length; k++) {
-    const i = from === null ? k : from[k]!;
-    if (!passes(key.severity, index.severity[i]) || !passes(key.host, index.host[i]) || !passes(key.job, index.job[i]))
-      continue;
-    const start = starts[i]!;
-    for (let w = 0; w < words.length; w++) {
-      if (next[w]! < start) {
-        const at = text.indexOf(words[w]!, start);
-        next[w] = at < 0 ? Infinity : at;
+  if (words.length === 0) {
+    for (let i = 0; i < total; i++) if (!exact || passesExact(index, key, i)) scratch[count++] = i;
+    return scratch.slice(0, count);
+  }
+  const first = words[0]!;
+  let i = 0;
+  for (let at = text.indexOf(first, 0); at >= 0;) {
+    while (starts[i + 1]! <= at) i++;
+    if ((!exact || passesExact(index, key, i)) && restStand(index, words, next, i)) scratch[count++] = i;
+    if (i + 1 >= total) break;
+    at = text.indexOf(first, starts[i + 1]!);
+  }
+  return scratch.slice(0, count);
+}
+
+function scanWithin(index: FindingIndex, key: FilterKey, from: Int32Array): Int32Array {
+  const { text, starts, scratch } = index;
+  const words = key.words;
+  const exact = key.severity !== "" || key.host !== "" || key.job !== "";
+  const next = words.map(() => -1);
+  let count = 0;
+  for (let k = 0; k < from.length; k++) {
+    const i = from[k]!;
+    if (exact && !passesExact(index, key, i)) continue;
+    if (words.length > 0) {
+      if (next[0]! < starts[i]!) {
+        const at = text.indexOf(words[0]!, starts[i]!);
+        // the first word stands nowhere further on: no later finding can pass
+        if (at < 0) break;
+        next[0] = at;
       }
-      // the word stands nowhere further on: no later finding can pass
-      if (next[w] === Infinity) break scanning;
-      if (next[w]! >= starts[i + 1]!) continue scanning;
+      if (next[0]! >= starts[i + 1]! || !restStand(index, words, next, i)) continue;
     }
     scratch[count++] = i;
   }
   return scratch.slice(0, count);
+}
+
+function scan(index: FindingIndex, key: FilterKey, from: Int32Array | null): Int32Array {
+  return from === null ? scanAll(index, key) : scanWithin(index, key, from);
 }
 
 /** Positions (in the index's order) of the findings that pass `key`, scanning as few as it can. */
@@ -162,4 +214,22 @@ export function matchesOf(index: FindingIndex, key: FilterKey): Int32Array {
   }
   index.results.unshift(result);
   return result.matches;
+}
+
+/** How many of `matches` (ascending positions) lie before `end`. */
+function before(matches: Int32Array, end: number): number {
+  let low = 0;
+  let high = matches.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (matches[mid]! < end) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+/** The severity counts of the findings at `matches`: the order keeps each severity together. */
+export function countsOf(index: FindingIndex, matches: Int32Array): SeverityCounts {
+  const ends = [0, 1, 2, 3].map((rank) => before(matches, index.rankEnds[rank]!));
+  return { critical: ends[0]!, high: ends[1]! - ends[0]!, medium: ends[2]! - ends[1]!, low: ends[3]! - ends[2]! };
 }

@@ -1,4 +1,5 @@
-import { haystackOf, indexOf, matchesOf } from "./finding-index";
+import { countsOf, haystackOf, indexOf, matchesOf } from "./finding-index";
+import { rememberCounts } from "./shown-counts";
 import type { Finding, FindingFilters, FindingGroup } from "./types";
 import { listOf, objectOf, recordsOf, textOf } from "./values";
 
@@ -37,6 +38,7 @@ export function filterFindings(
   });
   const shown = new Array<Finding>(matches.length);
   for (let k = 0; k < matches.length; k++) shown[k] = index.findings[matches[k]!]!;
+  rememberCounts(shown, countsOf(index, matches));
   return shown;
 }
 

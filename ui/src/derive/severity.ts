@@ -1,4 +1,5 @@
 import type { Finding, Severity, SeverityCounts } from "./types";
+import { rememberedCounts } from "./shown-counts";
 import { listOf, objectOf } from "./values";
 
 export const severityOrder: readonly Severity[] = ["critical", "high", "medium", "low"];
@@ -10,6 +11,8 @@ export function severityRank(severity: string | null | undefined): number {
 }
 
 export function countSeverities(findings: readonly Finding[] | null | undefined): SeverityCounts {
+  const remembered = Array.isArray(findings) ? rememberedCounts(findings) : null;
+  if (remembered !== null) return remembered;
   let critical = 0;
   let high = 0;
   let medium = 0;
