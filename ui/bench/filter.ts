@@ -1,8 +1,10 @@
 // Bundled by bench/filter_keystroke.mjs and run inside the web view: typing into the Findings
-// query over a reactive store holding the daemon's state, as the Findings view reads it.
+// query over a reactive store holding the daemon's state, read as the Findings view reads it: the
+// plain state behind the store, the filters through it.
 import { createMutable } from "solid-js/store";
 import { brandValue } from "../src/bridge/brand";
 import { countSeverities, filterFindings, type DaemonState } from "../src/derive";
+import { rawOf } from "../src/views/raw";
 
 const phrases = ["kernel driver", "wsl", "signed powershell script", "zzz no match"];
 
@@ -21,7 +23,7 @@ export async function run(text: string) {
   const filters = () => ({ query: store.query, severity: null, host: "", job: "" });
   // the view's first render, before any keystroke
   let start = performance.now();
-  countSeverities(filterFindings(store.data.findings, filters()));
+  countSeverities(filterFindings(rawOf(store.data).findings, filters()));
   const firstRender = performance.now() - start;
   // the user types a while after the state came, when the engine has collected its garbage
   await new Promise((resolve) => setTimeout(resolve, 3000));
@@ -30,7 +32,7 @@ export async function run(text: string) {
   for (const query of keystrokes()) {
     store.query = query;
     start = performance.now();
-    const list = filterFindings(store.data.findings, filters());
+    const list = filterFindings(rawOf(store.data).findings, filters());
     countSeverities(list);
     times.push(performance.now() - start);
     shown += list.length;
@@ -38,13 +40,13 @@ export async function run(text: string) {
   // the same typing over a new state of the same size, the engine now warmed up by the first
   store.data = brandValue(JSON.parse(text)) as DaemonState;
   store.query = "";
-  countSeverities(filterFindings(store.data.findings, filters()));
+  countSeverities(filterFindings(rawOf(store.data).findings, filters()));
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const again: number[] = [];
   for (const query of keystrokes()) {
     store.query = query;
     start = performance.now();
-    countSeverities(filterFindings(store.data.findings, filters()));
+    countSeverities(filterFindings(rawOf(store.data).findings, filters()));
     again.push(performance.now() - start);
   }
   const sorted = [...times].sort((a, b) => a - b);
@@ -54,7 +56,7 @@ export async function run(text: string) {
       .map((ms, i) => ({ ms, query: keystrokes()[i] }))
       .sort((a, b) => b.ms - a.ms)
       .slice(0, 5),
-    findings: (store.data.findings ?? []).length,
+    findings: (rawOf(store.data).findings ?? []).length,
     firstRender,
     keystrokes: times.length,
     worst: sorted[sorted.length - 1],

@@ -131,16 +131,22 @@ function passesExact(index: FindingIndex, key: FilterKey, i: number): boolean {
   return passes(key.severity, index.severity[i]) && passes(key.host, index.host[i]) && passes(key.job, index.job[i]);
 }
 
-/** Whether words 1 and on all stand in finding `i`'s text; `next` holds, per word, the first place at
- * or after an earlier finding where it stands (none: Infinity). Findings come in text order, so one
- * search serves every finding up to that place. */
-function restStand(index: FindingIndex, words: readonly string[], next: number[], i: number): boolean {
+/** Per word, the first place at or after an earlier finding where it stands, -1 before any search;
+ * a word that stands nowhere further on gets the text's length, past every finding's end. Findings
+ * come in text order, so one search serves every finding up to that place. Whole numbers in a typed
+ * list: a value of another kind would send the compiled scan back to the interpreter. */
+function nextPlaces(words: readonly string[]): Int32Array {
+  return new Int32Array(words.length).fill(-1);
+}
+
+/** Whether words 1 and on all stand in finding `i`'s text. */
+function restStand(index: FindingIndex, words: readonly string[], next: Int32Array, i: number): boolean {
   const start = index.starts[i]!;
   const end = index.starts[i + 1]!;
   for (let w = 1; w < words.length; w++) {
     if (next[w]! < start) {
       const at = index.text.indexOf(words[w]!, start);
-      next[w] = at < 0 ? Infinity : at;
+      next[w] = at < 0 ? index.text.length : at;
     }
     if (next[w]! >= end) return false;
   }
@@ -154,7 +160,7 @@ function scanAll(index: FindingIndex, key: FilterKey): Int32Array {
   const { text, starts, scratch } = index;
   const words = key.words;
   const exact = key.severity !== "" || key.host !== "" || key.job !== "";
-  const next = words.map(() => -1);
+  const next = nextPlaces(words);
   const total = index.findings.length;
   let count = 0;
   if (words.length === 0) {
@@ -176,7 +182,7 @@ function scanWithin(index: FindingIndex, key: FilterKey, from: Int32Array): Int3
   const { text, starts, scratch } = index;
   const words = key.words;
   const exact = key.severity !== "" || key.host !== "" || key.job !== "";
-  const next = words.map(() => -1);
+  const next = nextPlaces(words);
   let count = 0;
   for (let k = 0; k < from.length; k++) {
     const i = from[k]!;
@@ -209,7 +215,9 @@ export function matchesOf(index: FindingIndex, key: FilterKey): Int32Array {
   } else {
     // a narrower question (a query typed on, a filter added) only looks at what passed a wider one
     const wider = widerResult(index, key);
-    result = { ...key, matches: scan(index, key, wider === null ? null : wider.matches) };
+    // one that passed every finding narrows nothing: the full scan visits fewer
+    const from = wider === null || wider.matches.length === index.findings.length ? null : wider.matches;
+    result = { ...key, matches: scan(index, key, from) };
     if (index.results.length === kept) index.results.pop();
   }
   index.results.unshift(result);
