@@ -5,6 +5,7 @@
 import { spawn } from "node:child_process";
 import { test } from "node:test";
 import { APP, closeWindow, launchOnce, startDaemon, until, visibleWindows } from "../tests/e2e/harness.mjs";
+import { faultsBetween, faultsOfTree, perfRecord } from "./idle_cpu.lib.mjs";
 import { FLOOR, appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
@@ -45,11 +46,23 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     }
     await sleep(15000); // start-up, the first refresh and the engine's settling
     printLoad();
-    const before = { app: cpuOfTree(app.pid), floor: cpuOfTree(floor.pid), threads: threadCpuOfTree(app.pid) };
+    const before = {
+      app: cpuOfTree(app.pid),
+      floor: cpuOfTree(floor.pid),
+      threads: threadCpuOfTree(app.pid),
+      faults: faultsOfTree(app.pid),
+      floorFaults: faultsOfTree(floor.pid),
+    };
+    const stopPerf = perfRecord(app.pid);
     const t0 = Date.now();
     await sleep(seconds * 1000);
+    await stopPerf();
     const used = { app: cpuOfTree(app.pid) - before.app, floor: cpuOfTree(floor.pid) - before.floor };
     const threads = topThreads(before.threads, threadCpuOfTree(app.pid));
+    const faults = {
+      app: faultsBetween(before.faults, faultsOfTree(app.pid)),
+      floor: faultsBetween(before.floorFaults, faultsOfTree(floor.pid)),
+    };
     const elapsed = (Date.now() - t0) / 1000;
     printLoad();
     console.log(
@@ -60,6 +73,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       `ratio to the floor: ${used.floor > 0 ? `${(used.app / used.floor).toFixed(2)}x` : "floor used no CPU"}`,
     );
     console.log(`busiest threads: ${threads}`);
+    console.log(`page faults: ${faults.app}; floor program: ${faults.floor}`);
   } finally {
     await app.stop();
     await floor.stop();

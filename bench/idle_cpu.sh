@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # CPU of vorna-desktop's whole process tree while hidden, 60 s, demo daemon at its default tick,
 # beside the floor program (bench/floor, never shown) over the same seconds.
-# Usage: bench/idle_cpu.sh [SCALE] [SECONDS] [MODE]   (SCALE 1 or 25; MODE hidden: started with
-# --hidden, closed: shown once and closed to the tray)
+# Usage: bench/idle_cpu.sh [--profile] [SCALE] [SECONDS] [MODE]   (SCALE 1 or 25; MODE hidden: started
+# with --hidden, closed: shown once and closed to the tray; --profile: where the hidden page's time
+# goes, under DevTools)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+script=$root/bench/idle_cpu.mjs
+if [[ ${1:-} == --profile ]]; then
+    script=$root/bench/idle_cpu.profile.mjs
+    shift
+fi
 export VORNA_BENCH_SCALE=${1:-1} VORNA_BENCH_SECONDS=${2:-60} VORNA_BENCH_MODE=${3:-hidden}
-export VORNA_E2E_ONLY=$root/bench/idle_cpu.mjs
+export VORNA_E2E_ONLY=$script
 exec "$root/tests/e2e/run"

@@ -7,7 +7,7 @@ function fakeBridge() {
   const handlers = new Map<number, { event: string; handler: Handler }>();
   let nextId = 1;
   const bridge = {
-    invoke: vi.fn<(command: string, args: object) => Promise<unknown>>(),
+    invoke: vi.fn<(command: string, args: object, options?: object) => Promise<unknown>>(),
     listen: vi.fn(async (event: string, handler: Handler) => {
       const id = nextId++;
       handlers.set(id, { event, handler });
@@ -111,16 +111,17 @@ describe("inside the app", () => {
 });
 
 describe("createStateReader", () => {
-  it("rewrites each new state and gives the same value again while the state stays the same", async () => {
+  it("asks for the answer's text, rewrites each new state and gives the same value again for the same text", async () => {
     const bridge = fakeBridge();
     const mod = await loadBridge(bridge);
-    const answers = [
-      { a: "VORNA", n: [1, 2] },
-      { a: "VORNA", n: [1, 2] },
-      { a: "VORNA", n: [1, 3] },
-      { n: [1, 3], a: "VORNA" },
+    const texts = [
+      '{"a":"VORNA","n":[1,2]}',
+      '{"a":"VORNA","n":[1,2]}',
+      '{"a":"VORNA","n":[1,3]}',
+      '{"n":[1,3],"a":"VORNA"}',
+      "not json",
     ];
-    for (const answer of answers) bridge.invoke.mockResolvedValueOnce(answer);
+    for (const text of texts) bridge.invoke.mockResolvedValueOnce(text);
     const read = mod.createStateReader();
     const first = await read();
     expect(first).toEqual({ a: "VORNA-1", n: [1, 2] });
@@ -130,36 +131,27 @@ describe("createStateReader", () => {
     expect(changed).toEqual({ a: "VORNA-1", n: [1, 3] });
     // the same members in another order is another value for the page
     expect(Object.keys((await read()) as object)).toEqual(["n", "a"]);
-    expect(bridge.invoke.mock.calls.every((c) => c[0] === "daemon_state")).toBe(true);
+    // as the bridge reads any answer: a text that is no JSON is the text itself
+    expect(await read()).toBe("not json");
+    expect(bridge.invoke.mock.calls).toEqual(texts.map(() => ["daemon_state", {}, { text: true }]));
   });
 
   it("passes a failure through and reads afresh after it", async () => {
     const bridge = fakeBridge();
     const mod = await loadBridge(bridge);
-    bridge.invoke.mockRejectedValueOnce("VORNA-1 did not answer in time").mockResolvedValueOnce({ ok: true });
+    bridge.invoke
+      .mockResolvedValueOnce('{"ok":false}')
+      .mockRejectedValueOnce("VORNA-1 did not answer in time")
+      .mockResolvedValueOnce('{"ok":true}');
     const read = mod.createStateReader();
+    expect(await read()).toEqual({ ok: false });
     await expect(read()).rejects.toBe("VORNA-1 did not answer in time");
     expect(await read()).toEqual({ ok: true });
   });
-});
 
-describe("sameJson", () => {
-  it.each([
-    [1, 1, true],
-    [0, -0, false],
-    ["a", "a", true],
-    [null, null, true],
-    [null, {}, false],
-    [[], {}, false],
-    [[1, [2]], [1, [2]], true],
-    [[1, 2], [1], false],
-    [{ a: 1, b: 2 }, { a: 1, b: 2 }, true],
-    [{ a: 1, b: 2 }, { b: 2, a: 1 }, false],
-    [{ a: 1 }, { a: 1, b: undefined }, false],
-    [{ a: { b: [true] } }, { a: { b: [false] } }, false],
-  ])("%j and %j: %s", async (a, b, same) => {
-    const { sameJson } = await import("../src/bridge/same-json");
-    expect(sameJson(a, b)).toBe(same);
+  it("fails outside the app with the one sentence", async () => {
+    const mod = await loadBridge();
+    await expect(mod.createStateReader()()).rejects.toThrow(mod.outsideAppText);
   });
 });
 

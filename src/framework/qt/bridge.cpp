@@ -161,7 +161,7 @@ QString bridge_user_script() {
     var entry = pending.get(call);
     if (!entry) return;
     pending.delete(call);
-    if (ok) entry.resolve(parse(text)); else entry.reject(parse(text));
+    if (ok) entry.resolve(entry.asText ? text : parse(text)); else entry.reject(parse(text));
   }
   // a large answer: its bytes come in one read and are parsed once
   function collect(call, ok, token) {
@@ -197,13 +197,16 @@ QString bridge_user_script() {
     }
     connect();
   });
-  function invoke(command, args) {
+  // options.text: a successful answer comes as its JSON text, not parsed, for a caller that can
+  // tell an answer equal to the last one from its text alone
+  function invoke(command, args, options) {
     var text;
+    var asText = !!(options && options.text);
     try { text = JSON.stringify(args === undefined ? {} : args); } catch (e) { return Promise.reject(String(e)); }
     return native.then(function (object) {
       return new Promise(function (resolve, reject) {
         var call = nextCall++;
-        pending.set(call, { resolve: resolve, reject: reject });
+        pending.set(call, { resolve: resolve, reject: reject, asText: asText });
         object.invoke(call, String(command), text === undefined ? '{}' : text);
       });
     });

@@ -2,15 +2,19 @@
 // its scripts run.
 import type { AnswerChoice, FixDecision } from "../derive";
 import { brandShared, brandValue } from "./brand";
-import { sameJson } from "./same-json";
 
 export interface BridgeEvent {
   event: string;
   payload: unknown;
 }
 
+export interface InvokeOptions {
+  /** A successful answer comes as its JSON text, not parsed. */
+  text?: boolean;
+}
+
 export interface FrameworkBridge {
-  invoke(command: string, args: object): Promise<unknown>;
+  invoke(command: string, args: object, options?: InvokeOptions): Promise<unknown>;
   listen(event: string, handler: (e: BridgeEvent) => void): Promise<number>;
   unlisten(event: string, id: number): Promise<void>;
 }
@@ -43,31 +47,46 @@ function definedMembers(args: Record<string, unknown>): Record<string, unknown> 
   return Object.fromEntries(Object.entries(args).filter(([, value]) => value !== undefined));
 }
 
-/** The command's value as the native side answered it, not yet rewritten. */
-async function invokeUnbranded(command: string, args: Record<string, unknown>): Promise<unknown> {
+function invokeNative(command: string, args: Record<string, unknown>, options?: InvokeOptions): Promise<unknown> {
   const bridge = findBridge();
-  if (!insideApp || bridge === undefined) throw new Error(outsideAppText);
+  if (!insideApp || bridge === undefined) return Promise.reject(new Error(outsideAppText));
   // A rejection passes through unchanged: command errors are never rewritten.
-  return bridge.invoke(command, definedMembers(args));
+  return options ? bridge.invoke(command, definedMembers(args), options) : bridge.invoke(command, definedMembers(args));
 }
 
 export async function invokeCommand(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
-  return brandValue(await invokeUnbranded(command, args));
+  return brandValue(await invokeNative(command, args));
+}
+
+/** The command's answer as the JSON text the native side sent, not yet parsed nor rewritten. */
+async function invokeText(command: string, args: Record<string, unknown>): Promise<string> {
+  const text = await invokeNative(command, args, { text: true });
+  if (typeof text !== "string") throw new Error(`the answer to ${command} came without its text`);
+  return text;
+}
+
+/** An answer's value from its text, as the bridge reads it: text that is no JSON stays text. */
+function answerValue(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return text;
+  }
 }
 
 /**
- * `CommandBridge.state` for one store: a state equal to the last one answered gives the very value
- * given last time, so an unchanged state costs one comparison and re-renders nothing. The store
- * never writes into the values it is given, so the value given last time is still as it came.
+ * `CommandBridge.state` for one store: an answer with the same text as the last one gives the very
+ * value given last time, so an unchanged state costs one comparison of texts: no parse, no
+ * rewriting, and nothing re-renders. The store never writes into the values it is given, so the
+ * value given last time is still as it came.
  */
 export function createStateReader(
-  invoke: (command: string, args: Record<string, unknown>) => Promise<unknown> = invokeUnbranded,
+  read: (command: string, args: Record<string, unknown>) => Promise<string> = invokeText,
 ): () => Promise<unknown> {
-  let last: { raw: unknown; branded: unknown } | undefined;
+  let last: { text: string; branded: unknown } | undefined;
   return async () => {
-    const raw = await invoke("daemon_state", {});
-    // the rewritten value shares what did not change with the value read, so keeping both is cheap
-    if (last === undefined || !sameJson(last.raw, raw)) last = { raw, branded: brandShared(raw) };
+    const text = await read("daemon_state", {});
+    if (last === undefined || last.text !== text) last = { text, branded: brandShared(answerValue(text)) };
     return last.branded;
   };
 }
@@ -97,7 +116,8 @@ export async function subscribeDaemonEvents(
 ): Promise<() => void> {
   const bridge = findBridge();
   if (!insideApp || bridge === undefined) return () => {};
-  const pulseId = await bridge.listen("pulse", (e) => onPulse(brandValue(e.payload)));
+  // the payload is fresh from the bridge and nobody else holds it: the rewritten value may share it
+  const pulseId = await bridge.listen("pulse", (e) => onPulse(brandShared(e.payload)));
   let downId: number;
   try {
     downId = await bridge.listen("daemon-down", () => onDown());

@@ -8,4 +8,4 @@ export {
   failureText,
   outsideAppText,
 } from "./bridge";
-export type { CommandTable, FrameworkBridge, BridgeEvent } from "./bridge";
+export type { CommandTable, FrameworkBridge, BridgeEvent, InvokeOptions } from "./bridge";

@@ -1,0 +1,47 @@
+// Shared by the idle benches: page faults of a process tree. On this kind of machine each fault on
+// fresh memory costs about 16 us, so they are part of what idling costs.
+import { spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { treeOf } from "./lib.mjs";
+
+/** Minor and major page faults of every process of the tree, by "pid:name". */
+export function faultsOfTree(pid) {
+  const out = new Map();
+  for (const p of treeOf(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, "utf8");
+      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      out.set(`${p}:${name}`, Number(fields[7]) + Number(fields[9])); // minflt, majflt
+    } catch {}
+  }
+  return out;
+}
+
+/** The faults between two readings of faultsOfTree, busiest process first. */
+export function faultsBetween(before, after) {
+  return [...after]
+    .map(([name, count]) => [name, count - (before.get(name) ?? 0)])
+    .filter(([, count]) => count > 0)
+    .sort((a, b) => b[1] - a[1])
+    .map(([name, count]) => `${name.replace(/^\d+:/, "")} ${count}`)
+    .join(", ");
+}
+
+/**
+ * With VORNA_BENCH_PERF set to a file name, records the tree's page faults (or the event in
+ * VORNA_BENCH_PERF_EVENT, e.g. cpu-clock) with call graphs there until the returned stop is called.
+ */
+export function perfRecord(pid) {
+  const file = process.env.VORNA_BENCH_PERF;
+  if (!file) return async () => {};
+  const event = process.env.VORNA_BENCH_PERF_EVENT ?? "page-faults";
+  const perf = spawn("perf", ["record", "-q", "-e", event, "-g", "-o", file, "-p", treeOf(pid).join(",")], {
+    stdio: "ignore",
+  });
+  const exited = new Promise((resolve) => perf.once("exit", resolve));
+  return async () => {
+    perf.kill("SIGINT");
+    await exited;
+  };
+}
