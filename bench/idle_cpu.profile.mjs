@@ -3,6 +3,7 @@
 // profile of the page's script (self time by function), the threads' CPU and the page faults of each
 // process over the same seconds. DevTools itself costs a little; the figures are for attribution,
 // the plain bench for the total. Prints, asserts nothing.
+import { writeFileSync } from "node:fs";
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
 import { faultsBetween, faultsOfTree, perfRecord } from "./idle_cpu.lib.mjs";
@@ -11,6 +12,8 @@ import { appEnv, printLoad, sleep, startWithDevtools, threadCpuOfTree, topThread
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
 const seconds = Number(process.env.VORNA_BENCH_SECONDS ?? 60);
 const defaultTickMs = "20000";
+// A file name: the trace is also written there, in Chromium's trace format (open it in Perfetto).
+const traceFile = process.env.VORNA_BENCH_TRACE;
 
 // Renderer main-thread self time by slice name (a slice's thread time less that of the slices in it).
 function timeline(events) {
@@ -87,6 +90,7 @@ test(`idle profile at --scale ${scale}, window hidden`, async () => {
     await cdp.send("Tracing.end");
     await done;
     const { profile } = await cdp.send("Profiler.stop");
+    if (traceFile) writeFileSync(traceFile, JSON.stringify({ traceEvents: trace }));
     const elapsed = (Date.now() - t0) / 1000;
     const after = { threads: threadCpuOfTree(app.child.pid), faults: faultsOfTree(app.child.pid) };
     printLoad();

@@ -14,8 +14,12 @@ function wrapBridge() {
     if (target === window && key === "__VORNA_BRIDGE__" && descriptor && descriptor.value) {
       Object.defineProperty = define;
       const real = descriptor.value;
-      const invoke = (command, args) =>
-        real.invoke(command, command === "run_collector" && window.__e2eRunAs ? { job: window.__e2eRunAs } : args);
+      const invoke = (command, args, options) =>
+        real.invoke(
+          command,
+          command === "run_collector" && window.__e2eRunAs ? { job: window.__e2eRunAs } : args,
+          options,
+        );
       descriptor = { ...descriptor, value: Object.freeze({ ...real, invoke }) };
     }
     return define.call(Object, target, key, descriptor);

@@ -76,6 +76,7 @@ describe("brandShared", () => {
     const value = { a: { b: ["x", 1] }, c: ["VORNA says", { d: "y" }], e: "VORNA" };
     const out = brandShared(value);
     expect(out).toEqual(brandValue(value));
+    expect(Object.keys(out)).toEqual(["a", "c", "e"]);
     expect(out).not.toBe(value);
     expect(out.a).toBe(value.a);
     expect(out.c).not.toBe(value.c);

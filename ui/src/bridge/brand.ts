@@ -30,9 +30,11 @@ function keepsItsName(text: string, after: number): boolean {
 
 export function brandText(value: unknown): string {
   const text = value === null || value === undefined ? "" : String(value);
+  let at = text.indexOf(word);
+  if (at < 0) return text; // most texts: one scan, no copy
   let out = "";
   let from = 0;
-  for (let at = text.indexOf(word); at >= 0; at = text.indexOf(word, from)) {
+  for (; at >= 0; at = text.indexOf(word, from)) {
     const after = at + word.length;
     out += text.slice(from, after);
     if (standsAlone(text, at) && !keepsItsName(text, after)) out += "-1";
@@ -89,14 +91,22 @@ function share(value: unknown): unknown {
   if (value !== null && typeof value === "object") {
     const source = value as Record<string, unknown>;
     const keys = Object.keys(source);
-    const members = keys.map((key) => share(source[key]));
-    if (members.every((member, i) => member === source[keys[i]!])) return value;
+    // filled only from the first member that changed: most objects hold nothing to rewrite
+    let members: unknown[] | undefined;
+    for (let i = 0; i < keys.length; i++) {
+      const before = source[keys[i]!];
+      const member = share(before);
+      if (member !== before && members === undefined) members = keys.slice(0, i).map((key) => source[key]);
+      if (members !== undefined) members.push(member);
+    }
+    if (members === undefined) return value;
+    const filled = members;
     const out: Record<string, unknown> = {};
     keys.forEach((key, i) => {
       if (key === "__proto__") {
-        Object.defineProperty(out, key, { value: members[i], enumerable: true, writable: true, configurable: true });
+        Object.defineProperty(out, key, { value: filled[i], enumerable: true, writable: true, configurable: true });
       } else {
-        out[key] = members[i];
+        out[key] = filled[i];
       }
     });
     return out;
