@@ -42,6 +42,7 @@ async function measure(scale) {
         times: [],
         script: [],
         delivery: [],
+        micro: [],
         wait: [],
         frame: [],
         drawn: [],
@@ -55,6 +56,10 @@ async function measure(scale) {
       document.addEventListener("input", () => {
         scriptEnd = performance.now();
         bench.script.push(scriptEnd - inputTime);
+        // a task posted now runs once the handler's microtasks are done, if the frame does not come first
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => bench.micro.push(performance.now() - scriptEnd);
+        channel.port2.postMessage(0);
       });
       field.addEventListener("input", () => {
         const start = keyTime;
@@ -90,6 +95,7 @@ async function measure(scale) {
       times: kept("times"),
       script: kept("script"),
       delivery: kept("delivery"),
+      micro: kept("micro"),
       wait: kept("wait"),
       frame: kept("frame"),
     };
@@ -104,12 +110,13 @@ test("palette keystroke figures", async () => {
     .map((l) => l.toFixed(1))
     .join(" ");
   for (const scale of [1, 250]) {
-    const { findings, times, script, delivery, wait, frame, drawn, stale } = await measure(scale);
+    const { findings, times, script, delivery, micro, wait, frame, drawn, stale } = await measure(scale);
     const sorted = [...times].sort((a, b) => a - b);
     console.log(
       `keystroke to painted, ${findings} findings: median ${median(times).toFixed(1)} ms, ` +
         `min ${sorted[0].toFixed(1)}, max ${sorted.at(-1).toFixed(1)}; script work median ${median(script).toFixed(1)} ms ` +
         `(${times.length} keystrokes; medians of the steps: key event to input handler ${median(delivery).toFixed(1)}, ` +
+        `handler's end to its microtasks' end ${median(micro).toFixed(1)}, ` +
         `handler's end to the frame's start ${median(wait).toFixed(1)}, frame start to painted ${median(frame).toFixed(1)}; ` +
         `entries drawn at most ${Math.max(...drawn)}; frames without the new entries: ${stale})`,
     );

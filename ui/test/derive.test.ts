@@ -9,6 +9,7 @@ import {
   filterFindings,
   findingMatches,
   groupFindings,
+  groupMatchingFindings,
   groupQuestions,
   intervalText,
   scoreTone,
@@ -225,6 +226,28 @@ describe("groupFindings", () => {
     const [group] = groupFindings([first, finding({ title: "x" })], 4);
     expect(group).not.toBe(first);
     expect(first).not.toHaveProperty("count");
+  });
+});
+
+describe("groupMatchingFindings", () => {
+  it("gives the groups of the filtered list, whatever the limit", () => {
+    const list = [
+      finding({ job: "a|b", title: "c", severity: "low" }),
+      finding({ job: "a", title: "b|c", severity: "high" }),
+      finding({ job: "a", title: "one", host: "h" }),
+      finding({ job: "b", title: "one", severity: "critical" }),
+      finding({ job: "a", title: "one", severity: "critical" }),
+      7 as unknown as Finding,
+      finding({ job: "a", title: "two" }),
+    ];
+    const questions: FindingFilters[] = [{}, { query: "one" }, { query: "a" }, { host: "h" }, { query: "zz" }];
+    for (const filters of questions)
+      for (const limit of [0, 1, 2.5, 4, Infinity, NaN, -1])
+        expect([filters, limit, groupMatchingFindings(list, filters, limit)]).toEqual([
+          filters,
+          limit,
+          groupFindings(filterFindings(list, filters), limit),
+        ]);
   });
 });
 

@@ -44,6 +44,10 @@ export interface FindingIndex {
   results: Result[];
   /** Room for one scan's positions, reused by every scan. */
   scratch: Int32Array;
+  /** Per finding, the number of its group (same collector and title); made when first asked for. */
+  groupOf: Int32Array | null;
+  /** Room for a count per group, all zero between uses. */
+  groupTally: Int32Array;
 }
 
 // Enough for a phrase typed and taken back letter by letter: each step finds its own or a wider result.
@@ -75,6 +79,8 @@ function build(list: readonly unknown[]): FindingIndex {
     job: findings.map((finding) => finding.job),
     results: [],
     scratch: new Int32Array(findings.length),
+    groupOf: null,
+    groupTally: new Int32Array(0),
   };
 }
 
@@ -240,4 +246,36 @@ function before(matches: Int32Array, end: number): number {
 export function countsOf(index: FindingIndex, matches: Int32Array): SeverityCounts {
   const ends = [0, 1, 2, 3].map((rank) => before(matches, index.rankEnds[rank]!));
   return { critical: ends[0]!, high: ends[1]! - ends[0]!, medium: ends[2]! - ends[1]!, low: ends[3]! - ends[2]! };
+}
+
+// The key is collector, "|" and title as one text: with "|" inside a collector two pairs can share it.
+function groupNumbers(index: FindingIndex): Int32Array {
+  if (index.groupOf !== null) return index.groupOf;
+  const numbers = new Map<string, number>();
+  const groupOf = new Int32Array(index.findings.length);
+  for (let i = 0; i < groupOf.length; i++) {
+    const finding = index.findings[i]!;
+    const key = `${textOf(finding.job)}|${textOf(finding.title)}`;
+    let number = numbers.get(key);
+    if (number === undefined) numbers.set(key, (number = numbers.size));
+    groupOf[i] = number;
+  }
+  index.groupTally = new Int32Array(numbers.size);
+  index.groupOf = groupOf;
+  return groupOf;
+}
+
+/** The first `room` groups among `matches`, in the order of their first findings: the position of
+ * that first finding and how many of `matches` the group holds. */
+export function groupsOf(index: FindingIndex, matches: Int32Array, room: number): { at: number; count: number }[] {
+  const groupOf = groupNumbers(index);
+  const tally = index.groupTally;
+  const firsts: number[] = [];
+  for (let k = 0; k < matches.length; k++) {
+    const i = matches[k]!;
+    if (tally[groupOf[i]!]!++ === 0 && firsts.length < room) firsts.push(i);
+  }
+  const groups = firsts.map((at) => ({ at, count: tally[groupOf[at]!]! }));
+  for (let k = 0; k < matches.length; k++) tally[groupOf[matches[k]!]!] = 0;
+  return groups;
 }

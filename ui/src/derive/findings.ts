@@ -1,4 +1,4 @@
-import { countsOf, haystackOf, indexOf, matchesOf } from "./finding-index";
+import { countsOf, groupsOf, haystackOf, indexOf, matchesOf, type FilterKey } from "./finding-index";
 import { rememberCounts } from "./shown-counts";
 import type { Finding, FindingFilters, FindingGroup } from "./types";
 import { listOf, objectOf, recordsOf, textOf } from "./values";
@@ -23,6 +23,15 @@ function filterText(filter: string | null | undefined): string {
   return filter === null || filter === undefined ? "" : filter;
 }
 
+function keyOf(filters: FindingFilters): FilterKey {
+  return {
+    severity: filterText(filters.severity),
+    host: filterText(filters.host),
+    job: filterText(filters.job),
+    words: queryWords(textOf(filters.query).trim()),
+  };
+}
+
 /** The findings that pass all four filters, gravest first, the daemon's order among equals. */
 export function filterFindings(
   findings: readonly Finding[] | null | undefined,
@@ -30,16 +39,27 @@ export function filterFindings(
 ): Finding[] {
   const index = indexOf(findings);
   if (index === null) return [];
-  const matches = matchesOf(index, {
-    severity: filterText(filters.severity),
-    host: filterText(filters.host),
-    job: filterText(filters.job),
-    words: queryWords(textOf(filters.query).trim()),
-  });
+  const matches = matchesOf(index, keyOf(filters));
   const shown = new Array<Finding>(matches.length);
   for (let k = 0; k < matches.length; k++) shown[k] = index.findings[matches[k]!]!;
   rememberCounts(shown, countsOf(index, matches));
   return shown;
+}
+
+/** What `groupFindings(filterFindings(findings, filters), limit)` gives, without making the list of
+ * all that pass: the groups are counted over the filter's positions. */
+export function groupMatchingFindings(
+  findings: readonly Finding[] | null | undefined,
+  filters: FindingFilters,
+  limit: number,
+): FindingGroup[] {
+  const index = indexOf(findings);
+  if (index === null) return [];
+  const room = Math.trunc(Math.max(0, limit)) || 0;
+  return groupsOf(index, matchesOf(index, keyOf(filters)), room).map(({ at, count }) => ({
+    ...index.findings[at]!,
+    count,
+  }));
 }
 
 /** Findings with the same collector and title form one group, in the order of their first findings. */

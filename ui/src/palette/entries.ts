@@ -1,7 +1,6 @@
 // What the command palette lists for a query: plain data, derived anew for every query and state.
 import {
-  filterFindings,
-  groupFindings,
+  groupMatchingFindings,
   listOf,
   textOf,
   type CollectorJob,
@@ -39,8 +38,10 @@ export interface PaletteEntries {
 
 function findingEntries(query: string, data: DaemonState | null): FindingEntry[] {
   if (query === "") return [];
-  const matching = filterFindings(data?.findings, { query });
-  return groupFindings(matching, findingLimit).map((group, index) => ({ id: `finding-${index}`, group }));
+  return groupMatchingFindings(data?.findings, { query }, findingLimit).map((group, index) => ({
+    id: `finding-${index}`,
+    group,
+  }));
 }
 
 /** Label, a space and name must hold the query as one piece: it is not split into words here. */
