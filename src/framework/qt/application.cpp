@@ -15,6 +15,7 @@
 
 #include "platform/fatal.h"
 #include "framework/qt/content_only_interceptor.h"
+#include "framework/qt/engine_flags.h"
 #include "framework/qt/main_thread.h"
 #include "framework/qt/notifications.h"
 #include "framework/qt/scheme_handler.h"
@@ -229,6 +230,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
         guard = std::move(held);
     }
 
+    apply_engine_flags();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(to_q(config.identifier));
     // Nothing built from here on is ever torn down: the detached threads (the watcher, command
