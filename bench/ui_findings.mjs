@@ -132,6 +132,8 @@ test(`Overview and Findings figures at --scale ${scale}`, async () => {
     });
     await go(page, "Overview");
     for (let i = 0; i < refreshes; i++) {
+      // an answer with the same text as the last one is not parsed again: each refresh brings a changed state
+      await daemon.step();
       await page.evaluate(() => document.querySelector('button[aria-label="Refresh now"]').click());
       await until(() => page.evaluate((n) => window.__arrivalMs.length > n, i), { timeout: 60000 });
       await sleep(300);
