@@ -20,6 +20,11 @@ import {
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 5);
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 
+function parentOf(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+}
+
 // The engine's process kinds, told apart by their --type switch (none: the browser process).
 function kindOf(pid) {
   try {
@@ -28,6 +33,9 @@ function kindOf(pid) {
     const type = args.find((a) => a.startsWith("--type="));
     if (!type) return "browser";
     const kind = type.slice("--type=".length);
+    // a zygote's child keeps the zygote's command line when it cannot rewrite it (the environment
+    // was changed before the engine started): a page's renderer
+    if (kind === "zygote" && kindOf(parentOf(pid)) === "zygote") return "renderer";
     return kind === "utility"
       ? `utility(${(args.find((a) => a.startsWith("--utility-sub-type=")) ?? "").split(".").pop()})`
       : kind;

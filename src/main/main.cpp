@@ -8,6 +8,7 @@
 #include "framework/builder.h"
 #include "platform/fatal.h"
 #include "platform/heap_policy.h"
+#include "platform/memory_arenas.h"
 #include "platform/memory_trim.h"
 #include "framework/qt/application.h"
 #include "framework/qt/config_thread.h"
@@ -29,6 +30,7 @@ namespace {
 int main(int argc, char** argv) {
     using namespace vorna;
     keep_large_blocks_returnable();
+    limit_heap_arenas();
     const std::vector<std::string> arguments(argv, argv + argc);
     const StartupSwitches switches = read_switches(arguments);
     if (switches.remove_shortcut) return run_remove_shortcut();
