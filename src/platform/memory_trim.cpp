@@ -1,5 +1,7 @@
 #include "platform/memory_trim.h"
 
+#include <algorithm>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ bool memory_trim_due(MemoryWatch& watch, std::size_t resident, std::chrono::stea
     const std::size_t previous = watch.last;
     watch.last = resident;
     if (resident < watch.after_trim) watch.after_trim = resident;
-    if (watch.trimmed && now - watch.trimmed_at < memory_trim_spacing) return false;
+    if (watch.trimmed && now - watch.trimmed_at < watch.spacing) return false;
     const std::size_t change = resident > previous ? resident - previous : previous - resident;
     return change < memory_settled_change && resident >= watch.after_trim + memory_trim_growth;
 }
@@ -24,6 +26,7 @@ bool memory_trim_due(MemoryWatch& watch, std::size_t resident, std::chrono::stea
 void memory_trimmed(MemoryWatch& watch, std::size_t resident, std::chrono::steady_clock::time_point now) {
     watch.after_trim = resident;
     watch.last = resident;
+    if (watch.trimmed) watch.spacing = std::min(watch.spacing * 2, memory_trim_longest_spacing);
     watch.trimmed_at = now;
     watch.trimmed = true;
 }
