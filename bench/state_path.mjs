@@ -28,15 +28,7 @@ test(`state path at --scale ${scale}`, async () => {
     // of a state read (VORNA_BENCH_MOTION=1 keeps it).
     if (!process.env.VORNA_BENCH_MOTION)
       await app.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-    const pageMs = await app.page.evaluate(async (runs) => {
-      const times = [];
-      for (let i = 0; i < runs + 2; i++) {
-        const start = performance.now();
-        await window.__VORNA_BRIDGE__.invoke("daemon_state", {});
-        times.push(performance.now() - start);
-      }
-      return times.slice(2);
-    }, runs);
+    const pageMs = await pageTimes(app.page, "daemon_state", {});
 
     if (traceFile) {
       const categories = ["devtools.timeline", "v8", "v8.execute", "blink", "loading", "toplevel", "mojom", "ipc"];
@@ -46,56 +38,12 @@ test(`state path at --scale ${scale}`, async () => {
     }
 
     // The bridge's own round trip, with no daemon behind it: the part of each call that no body size changes.
-    const bridgeMs = await app.page.evaluate(async (runs) => {
-      const times = [];
-      for (let i = 0; i < runs + 2; i++) {
-        const start = performance.now();
-        await window.__VORNA_BRIDGE__.invoke("event|unlisten", { event: "pulse", id: -1 });
-        times.push(performance.now() - start);
-      }
-      return times.slice(2);
-    }, runs);
+    const bridgeMs = await pageTimes(app.page, "event|unlisten", { event: "pulse", id: -1 });
 
     // A request with a tiny answer (daemon_status reads /api/pulse): the cost of a daemon request as such.
-    const statusMs = await app.page.evaluate(async (runs) => {
-      const times = [];
-      for (let i = 0; i < runs + 2; i++) {
-        const start = performance.now();
-        await window.__VORNA_BRIDGE__.invoke("daemon_status", {});
-        times.push(performance.now() - start);
-      }
-      return times.slice(2);
-    }, runs);
-    const curlPulseMs = [];
-    for (let i = 0; i < runs + 2; i++) {
-      const { stdout } = await run("curl", [
-        "-s",
-        "-o",
-        "/dev/null",
-        "-w",
-        "%{time_total}",
-        "-H",
-        `X-VORNA-Token: ${daemon.token}`,
-        `http://127.0.0.1:${daemon.port}/api/pulse`,
-      ]);
-      curlPulseMs.push(Number(stdout) * 1000);
-    }
-
-    const url = `http://127.0.0.1:${daemon.port}/api/state`;
-    const curlMs = [];
-    for (let i = 0; i < runs + 2; i++) {
-      const { stdout } = await run("curl", [
-        "-s",
-        "-o",
-        "/dev/null",
-        "-w",
-        "%{time_total}",
-        "-H",
-        `X-VORNA-Token: ${daemon.token}`,
-        url,
-      ]);
-      curlMs.push(Number(stdout) * 1000);
-    }
+    const statusMs = await pageTimes(app.page, "daemon_status", {});
+    const curlPulseMs = await curlTimes(daemon, "/api/pulse");
+    const curl = await curlTimes(daemon, "/api/state");
     const body = await (await daemon.get("/api/state")).text();
     const parseMs = await app.page.evaluate(
       (text, runs) => {
@@ -110,7 +58,6 @@ test(`state path at --scale ${scale}`, async () => {
       body,
       runs,
     );
-    const curl = curlMs.slice(2);
     const engineMs = await engineFloor(body, runs);
     const page = median(pageMs);
     const floor = median(curl) + median(parseMs);
@@ -122,7 +69,7 @@ test(`state path at --scale ${scale}`, async () => {
       `page daemon_state: median ${page.toFixed(1)} ms (runs: ${pageMs.map((v) => v.toFixed(1)).join(", ")})`,
     );
     console.log(
-      `curl ${median(curlMs.slice(2)).toFixed(1)} ms + JSON.parse ${median(parseMs).toFixed(1)} ms = ${floor.toFixed(1)} ms`,
+      `curl ${median(curl).toFixed(1)} ms + JSON.parse ${median(parseMs).toFixed(1)} ms = ${floor.toFixed(1)} ms`,
     );
     console.log(
       `best: page ${Math.min(...pageMs).toFixed(1)} ms, curl ${Math.min(...curl).toFixed(1)} ms + JSON.parse ${Math.min(...parseMs).toFixed(1)} ms`,
@@ -135,13 +82,50 @@ test(`state path at --scale ${scale}`, async () => {
     console.log(`ratio to curl + the engine floor: ${(page / (median(curl) + engine)).toFixed(2)}x of medians`);
     console.log(`bridge round trip without the daemon: median ${median(bridgeMs).toFixed(2)} ms`);
     console.log(
-      `daemon_status (tiny answer): median ${median(statusMs).toFixed(2)} ms, curl of /api/pulse ${median(curlPulseMs.slice(2)).toFixed(2)} ms`,
+      `daemon_status (tiny answer): median ${median(statusMs).toFixed(2)} ms, curl of /api/pulse ${median(curlPulseMs).toFixed(2)} ms`,
     );
   } finally {
     await app.stop();
     await daemon.stop();
   }
 });
+
+// Each run's milliseconds for one bridge command in the page, the first two (warm-up) left out.
+function pageTimes(page, command, args) {
+  return page.evaluate(
+    async (command, args, runs) => {
+      const times = [];
+      for (let i = 0; i < runs + 2; i++) {
+        const start = performance.now();
+        await window.__VORNA_BRIDGE__.invoke(command, args);
+        times.push(performance.now() - start);
+      }
+      return times.slice(2);
+    },
+    command,
+    args,
+    runs,
+  );
+}
+
+// The same for curl fetching one daemon path with the token.
+async function curlTimes(daemon, path) {
+  const times = [];
+  for (let i = 0; i < runs + 2; i++) {
+    const { stdout } = await run("curl", [
+      "-s",
+      "-o",
+      "/dev/null",
+      "-w",
+      "%{time_total}",
+      "-H",
+      `X-VORNA-Token: ${daemon.token}`,
+      `http://127.0.0.1:${daemon.port}${path}`,
+    ]);
+    times.push(Number(stdout) * 1000);
+  }
+  return times.slice(2);
+}
 
 // The body as the program's page gets a large answer (non-ASCII as \u escapes), read by
 // bench/body_floor in a page of its own: what the engine alone costs for those bytes.
