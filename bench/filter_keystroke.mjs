@@ -1,18 +1,25 @@
 // Run by bench/filter_keystroke.sh: filterFindings + countSeverities per keystroke over the demo
 // daemon's findings, inside the program's web view. Prints the figures; asserts nothing.
+// VORNA_BENCH_DERIVE: a comma-separated list of other ui/src/derive folders to time beside this
+// checkout's ("." for it), each in its own start of the program, the list walked
+// VORNA_BENCH_ROUNDS times: an A/B in one run.
 import { test } from "node:test";
 import path from "node:path";
 import { APP, startDaemon, until } from "../tests/e2e/harness.mjs";
 import { ROOT, appEnv, printLoad, startWithDevtools } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "250";
+const variants = (process.env.VORNA_BENCH_DERIVE ?? ".").split(",");
+const rounds = Number(process.env.VORNA_BENCH_ROUNDS ?? 1);
 
-async function bundle() {
+async function bundle(derive) {
   const { build } = await import(path.join(ROOT, "ui/node_modules/vite/dist/node/index.js"));
+  const alias = derive === "." ? [] : [{ find: /^\.\.\/src\/derive$/, replacement: path.resolve(derive) }];
   const out = await build({
     root: path.join(ROOT, "ui"),
     configFile: false,
     logLevel: "silent",
+    resolve: { alias },
     build: {
       write: false,
       minify: true,
@@ -23,27 +30,47 @@ async function bundle() {
   return (Array.isArray(out) ? out[0] : out).output[0].code;
 }
 
-test(`keystroke filter at --scale ${scale}`, async () => {
-  const code = await bundle();
-  const daemon = await startDaemon(["--scale", scale]);
+async function measure(code, body, daemon) {
   const app = await startWithDevtools(APP, [], appEnv(daemon), (url) => url.startsWith("app://localhost/"));
   try {
     await until(() => app.page.evaluate(() => document.readyState === "complete"), { what: "the page load" });
-    const body = await (await daemon.get("/api/state")).text();
     await app.page.evaluate(code);
-    const result = await app.page.evaluate((text) => globalThis.vornaFilterBench.run(text), body);
-    printLoad();
-    console.log(`${result.findings} findings, ${result.keystrokes} keystrokes`);
-    console.log(`first render (no query): ${result.firstRender.toFixed(2)} ms`);
-    console.log(
-      `per keystroke: median ${result.median.toFixed(2)} ms, 90th percentile ${result.p90.toFixed(2)} ms, worst ${result.worst.toFixed(2)} ms (goal: worst <= 4 ms)`,
-    );
-    console.log(
-      `worst per keystroke over a second state, the engine warmed up: ${result.worstAgain.toFixed(2)} ms (${result.slowestAgain.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")})`,
-    );
-    console.log(`slowest: ${result.slowest.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")}`);
+    return await app.page.evaluate((text) => globalThis.vornaFilterBench.run(text), body);
   } finally {
     await app.stop();
+  }
+}
+
+function print(result) {
+  const { floor } = result;
+  console.log(`${result.findings} findings, ${result.keystrokes} keystrokes`);
+  console.log(`first render (no query): ${result.firstRender.toFixed(2)} ms`);
+  console.log(
+    `per keystroke: median ${result.median.toFixed(2)} ms, 90th percentile ${result.p90.toFixed(2)} ms, worst ${result.worst.toFixed(2)} ms (goal: worst <= 4 ms)`,
+  );
+  console.log(
+    `worst per keystroke over a second state, the engine warmed up: ${result.worstAgain.toFixed(2)} ms, 90th percentile ${result.p90Again.toFixed(2)} ms (${result.slowestAgain.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")})`,
+  );
+  console.log(`slowest: ${result.slowest.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")}`);
+  console.log(
+    `floor (constant work, as many timed steps): median ${floor.median.toFixed(2)} ms, 90th percentile ${floor.p90.toFixed(2)} ms, worst ${floor.worst.toFixed(2)} ms`,
+  );
+}
+
+test(`keystroke filter at --scale ${scale}`, async () => {
+  const codes = await Promise.all(variants.map(bundle));
+  const daemon = await startDaemon(["--scale", scale]);
+  try {
+    const body = await (await daemon.get("/api/state")).text();
+    for (let round = 0; round < rounds; round++) {
+      for (const [at, derive] of variants.entries()) {
+        const result = await measure(codes[at], body, daemon);
+        console.log(`--- derive: ${derive === "." ? "this checkout" : derive}`);
+        printLoad();
+        print(result);
+      }
+    }
+  } finally {
     await daemon.stop();
   }
 });

@@ -18,6 +18,43 @@ function keystrokes(): string[] {
   return queries;
 }
 
+/** Times `work` once per keystroke, as the typing is timed. */
+function timesOf(work: () => void, runs: number): number[] {
+  const times: number[] = [];
+  for (let k = 0; k < runs; k++) {
+    const start = performance.now();
+    work();
+    times.push(performance.now() - start);
+  }
+  return times;
+}
+
+// The floor: the same number of timed steps doing constant work (one pass over a typed list about
+// the size of the findings' text index), so its spread is the engine's and the system's, not ours.
+function floorTimes(runs: number): number[] {
+  const values = Int32Array.from({ length: 1 << 18 }, (_, i) => (i * 2654435761) | 0);
+  let sink = 0;
+  const work = () => {
+    let sum = 0;
+    for (let i = 0; i < values.length; i++) sum = (sum + (values[i]! ^ i)) | 0;
+    sink ^= sum;
+  };
+  // compiled before it is timed, as the filter is by the time the user types
+  timesOf(work, 40);
+  const times = timesOf(work, runs);
+  if (sink === 0.5) console.log(sink);
+  return times;
+}
+
+function figures(times: number[]) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return {
+    worst: sorted[sorted.length - 1]!,
+    median: sorted[Math.floor(sorted.length / 2)]!,
+    p90: sorted[Math.floor(sorted.length * 0.9)]!,
+  };
+}
+
 export async function run(text: string) {
   const store = createMutable({ data: brandValue(JSON.parse(text)) as DaemonState, query: "" });
   const filters = () => ({ query: store.query, severity: null, host: "", job: "" });
@@ -49,8 +86,12 @@ export async function run(text: string) {
     countSeverities(filterFindings(rawOf(store.data).findings, filters()));
     again.push(performance.now() - start);
   }
-  const sorted = [...times].sort((a, b) => a - b);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const floor = figures(floorTimes(times.length));
+  const { worst, median, p90 } = figures(times);
   return {
+    floor,
+    p90Again: figures(again).p90,
     worstAgain: Math.max(...again),
     slowestAgain: again
       .map((ms, i) => ({ ms, query: keystrokes()[i] }))
@@ -59,9 +100,9 @@ export async function run(text: string) {
     findings: (rawOf(store.data).findings ?? []).length,
     firstRender,
     keystrokes: times.length,
-    worst: sorted[sorted.length - 1],
-    median: sorted[Math.floor(sorted.length / 2)],
-    p90: sorted[Math.floor(sorted.length * 0.9)],
+    worst,
+    median,
+    p90,
     shown,
     slowest: times
       .map((ms, i) => ({ ms, query: keystrokes()[i] }))

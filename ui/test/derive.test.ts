@@ -123,6 +123,26 @@ describe("filterFindings", () => {
     expect(titles(filterFindings(pair, { query: "c" }))).toBe("cd");
   });
 
+  it.each([
+    // the first word stands far before the next finding that holds the others
+    ["ab x", "19"],
+    ["x ab", "19"],
+    ["ab", "1349"],
+    ["y", "26"],
+    ["ab y", ""],
+    ["zz", ""],
+  ])("finds %j over findings far apart: %s", (query, expected) => {
+    const spread = ["ab x", "y", "ab", "ab", "qq", "y", "qq", "qq", "x ab"].map((title, i) =>
+      finding({ title, detail: String(i + 1), job: "j", host: "h" }),
+    );
+    // typed on from its first word, and afresh
+    for (const words of [query.split(" ")[0]!, query]) filterFindings(spread, { query: words });
+    const shown = filterFindings(spread, { query })
+      .map((f) => f.detail)
+      .join("");
+    expect(shown).toBe(expected);
+  });
+
   it("gives over one list, question after question, what a fresh search gives", () => {
     const words = ["port", "open", "ΑΣ", "ας", "ασα", "wsl", "x"];
     const many = Array.from({ length: 60 }, (_, i) =>

@@ -21,6 +21,11 @@ export interface FilterKey {
   words: readonly string[];
 }
 
+/** A filter question; every one is made here, so the scan only ever meets one kind of object. */
+export function filterKey(severity: string, host: string, job: string, words: string[]): FilterKey {
+  return { severity, host, job, words };
+}
+
 interface Result extends FilterKey {
   /** Positions in the index of the findings that pass, in the index's order. */
   matches: Int32Array;
@@ -42,11 +47,15 @@ export interface FindingIndex {
   job: unknown[];
   /** Recent results, the newest first. */
   results: Result[];
+  /** Every position, for a question with no wider result to narrow. */
+  all: Int32Array;
   /** Room for one scan's positions, reused by every scan. */
   scratch: Int32Array;
-  /** Per finding, the number of its group (same collector and title); made when first asked for. */
-  groupOf: Int32Array | null;
-  /** Room for a count per group, all zero between uses. */
+  /** Per finding, the number of its group (same collector and title); made when first asked for,
+   * empty before. Never null: a member that changes its kind of value changes the shape of every
+   * index, and the compiled scan no longer fits the next one. */
+  groupOf: Int32Array;
+  /** Room for a count per group, all zero between uses; empty until the groups are made. */
   groupTally: Int32Array;
 }
 
@@ -78,8 +87,9 @@ function build(list: readonly unknown[]): FindingIndex {
     host: findings.map((finding) => finding.host),
     job: findings.map((finding) => finding.job),
     results: [],
+    all: Int32Array.from(findings.keys()),
     scratch: new Int32Array(findings.length),
-    groupOf: null,
+    groupOf: new Int32Array(0),
     groupTally: new Int32Array(0),
   };
 }
@@ -145,70 +155,56 @@ function nextPlaces(words: readonly string[]): Int32Array {
   return new Int32Array(words.length).fill(-1);
 }
 
-/** Whether words 1 and on all stand in finding `i`'s text. */
-function restStand(index: FindingIndex, words: readonly string[], next: Int32Array, i: number): boolean {
+/** Whether every word stands in finding `i`'s text; a word standing nowhere further on gives -1:
+ * no later finding can pass either. */
+function wordsStand(index: FindingIndex, words: readonly string[], next: Int32Array, i: number): number {
   const start = index.starts[i]!;
   const end = index.starts[i + 1]!;
-  for (let w = 1; w < words.length; w++) {
+  for (let w = 0; w < words.length; w++) {
     if (next[w]! < start) {
       const at = index.text.indexOf(words[w]!, start);
       next[w] = at < 0 ? index.text.length : at;
     }
-    if (next[w]! >= end) return false;
+    if (next[w]! >= index.text.length) return -1;
+    if (next[w]! >= end) return 0;
   }
-  return true;
+  return 1;
 }
 
-// The first scan after a state comes runs before the engine has compiled it, so it does as little
-// per finding as it can: it jumps from one place of the first word to the next, and only findings
-// holding it are looked at further.
-function scanAll(index: FindingIndex, key: FilterKey): Int32Array {
-  const { text, starts, scratch } = index;
-  const words = key.words;
-  const exact = key.severity !== "" || key.host !== "" || key.job !== "";
-  const next = nextPlaces(words);
-  const total = index.findings.length;
-  let count = 0;
-  if (words.length === 0) {
-    for (let i = 0; i < total; i++) if (!exact || passesExact(index, key, i)) scratch[count++] = i;
-    return scratch.slice(0, count);
+/** The first of `from`'s positions, past `k`, whose finding's text ends after `place`. */
+function firstEndingAfter(index: FindingIndex, from: Int32Array, k: number, place: number): number {
+  let low = k + 1;
+  let high = from.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (index.starts[from[mid]! + 1]! <= place) low = mid + 1;
+    else high = mid;
   }
-  const first = words[0]!;
-  let i = 0;
-  for (let at = text.indexOf(first, 0); at >= 0;) {
-    while (starts[i + 1]! <= at) i++;
-    if ((!exact || passesExact(index, key, i)) && restStand(index, words, next, i)) scratch[count++] = i;
-    if (i + 1 >= total) break;
-    at = text.indexOf(first, starts[i + 1]!);
-  }
-  return scratch.slice(0, count);
+  return low;
 }
 
-function scanWithin(index: FindingIndex, key: FilterKey, from: Int32Array): Int32Array {
-  const { text, starts, scratch } = index;
+// One loop for every question, so the first search of each kind finds the compiled code ready for
+// it. It jumps from one place of the first word to the next: only findings holding it are looked at
+// further, which also keeps the first scan after a state comes, before the engine has compiled it,
+// short.
+function scan(index: FindingIndex, key: FilterKey, from: Int32Array): Int32Array {
+  const { scratch } = index;
   const words = key.words;
   const exact = key.severity !== "" || key.host !== "" || key.job !== "";
   const next = nextPlaces(words);
   let count = 0;
   for (let k = 0; k < from.length; k++) {
     const i = from[k]!;
-    if (exact && !passesExact(index, key, i)) continue;
-    if (words.length > 0) {
-      if (next[0]! < starts[i]!) {
-        const at = text.indexOf(words[0]!, starts[i]!);
-        // the first word stands nowhere further on: no later finding can pass
-        if (at < 0) break;
-        next[0] = at;
-      }
-      if (next[0]! >= starts[i + 1]! || !restStand(index, words, next, i)) continue;
+    const stand = words.length === 0 ? 1 : wordsStand(index, words, next, i);
+    if (stand < 0) break;
+    if (stand === 0) {
+      // the first word's next place lies beyond this finding: so do those of the findings between
+      if (next[0]! >= index.starts[i + 1]!) k = firstEndingAfter(index, from, k, next[0]!) - 1;
+      continue;
     }
-    scratch[count++] = i;
+    if (!exact || passesExact(index, key, i)) scratch[count++] = i;
   }
   return scratch.slice(0, count);
-}
-
-function scan(index: FindingIndex, key: FilterKey, from: Int32Array | null): Int32Array {
-  return from === null ? scanAll(index, key) : scanWithin(index, key, from);
 }
 
 /** Positions (in the index's order) of the findings that pass `key`, scanning as few as it can. */
@@ -221,8 +217,7 @@ export function matchesOf(index: FindingIndex, key: FilterKey): Int32Array {
   } else {
     // a narrower question (a query typed on, a filter added) only looks at what passed a wider one
     const wider = widerResult(index, key);
-    // one that passed every finding narrows nothing: the full scan visits fewer
-    const from = wider === null || wider.matches.length === index.findings.length ? null : wider.matches;
+    const from = wider === null ? index.all : wider.matches;
     result = { ...key, matches: scan(index, key, from) };
     if (index.results.length === kept) index.results.pop();
   }
@@ -242,6 +237,13 @@ function before(matches: Int32Array, end: number): number {
   return low;
 }
 
+/** The findings at `matches`, in their order. */
+export function findingsAt(index: FindingIndex, matches: Int32Array): Finding[] {
+  const shown = new Array<Finding>(matches.length);
+  for (let k = 0; k < matches.length; k++) shown[k] = index.findings[matches[k]!]!;
+  return shown;
+}
+
 /** The severity counts of the findings at `matches`: the order keeps each severity together. */
 export function countsOf(index: FindingIndex, matches: Int32Array): SeverityCounts {
   const ends = [0, 1, 2, 3].map((rank) => before(matches, index.rankEnds[rank]!));
@@ -250,7 +252,8 @@ export function countsOf(index: FindingIndex, matches: Int32Array): SeverityCoun
 
 // The key is collector, "|" and title as one text: with "|" inside a collector two pairs can share it.
 function groupNumbers(index: FindingIndex): Int32Array {
-  if (index.groupOf !== null) return index.groupOf;
+  // one finding or more make one group or more
+  if (index.groupTally.length > 0 || index.findings.length === 0) return index.groupOf;
   const numbers = new Map<string, number>();
   const groupOf = new Int32Array(index.findings.length);
   for (let i = 0; i < groupOf.length; i++) {

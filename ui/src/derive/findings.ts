@@ -1,4 +1,14 @@
-import { countsOf, groupsOf, haystackOf, indexOf, matchesOf, type FilterKey } from "./finding-index";
+import {
+  countsOf,
+  filterKey,
+  findingsAt,
+  groupsOf,
+  haystackOf,
+  indexOf,
+  matchesOf,
+  type FilterKey,
+} from "./finding-index";
+import { warmUpFilters } from "./filter-warm-up";
 import { rememberCounts } from "./shown-counts";
 import type { Finding, FindingFilters, FindingGroup } from "./types";
 import { listOf, objectOf, recordsOf, textOf } from "./values";
@@ -24,12 +34,12 @@ function filterText(filter: string | null | undefined): string {
 }
 
 function keyOf(filters: FindingFilters): FilterKey {
-  return {
-    severity: filterText(filters.severity),
-    host: filterText(filters.host),
-    job: filterText(filters.job),
-    words: queryWords(textOf(filters.query).trim()),
-  };
+  return filterKey(
+    filterText(filters.severity),
+    filterText(filters.host),
+    filterText(filters.job),
+    queryWords(textOf(filters.query).trim()),
+  );
 }
 
 /** The findings that pass all four filters, gravest first, the daemon's order among equals. */
@@ -39,9 +49,9 @@ export function filterFindings(
 ): Finding[] {
   const index = indexOf(findings);
   if (index === null) return [];
+  warmUpFilters();
   const matches = matchesOf(index, keyOf(filters));
-  const shown = new Array<Finding>(matches.length);
-  for (let k = 0; k < matches.length; k++) shown[k] = index.findings[matches[k]!]!;
+  const shown = findingsAt(index, matches);
   rememberCounts(shown, countsOf(index, matches));
   return shown;
 }
@@ -55,6 +65,7 @@ export function groupMatchingFindings(
 ): FindingGroup[] {
   const index = indexOf(findings);
   if (index === null) return [];
+  warmUpFilters();
   const room = Math.trunc(Math.max(0, limit)) || 0;
   return groupsOf(index, matchesOf(index, keyOf(filters)), room).map(({ at, count }) => ({
     ...index.findings[at]!,

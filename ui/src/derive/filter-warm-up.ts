@@ -1,0 +1,60 @@
+// The filters' first searches in a page ran in the interpreter, and the compiler then ran in the
+// middle of a keystroke, its first guesses undone a few keystrokes later. So once per page, when
+// the first index is made, the filters practise on a small list while the page is idle, until the
+// engine has compiled them for every kind of question.
+import { countsOf, filterKey, findingsAt, groupsOf, indexOf, matchesOf, type FilterKey } from "./finding-index";
+
+// A word typed on and taken back, several words, a word found nowhere, the exact filters.
+const practice: FilterKey[] = [
+  ["", "", "", []],
+  ["", "", "", ["o"]],
+  ["", "", "", ["op"]],
+  ["", "", "", ["ope"]],
+  ["", "", "", ["open", "p"]],
+  ["", "", "", ["open", "port"]],
+  ["", "", "", ["p", "open"]],
+  ["", "", "", ["zz"]],
+  ["high", "", "", ["open"]],
+  ["", "win", "", ["port"]],
+  ["", "", "net", []],
+  ["low", "wsl", "net", ["e"]],
+].map(([severity, host, job, words]) =>
+  filterKey(severity as string, host as string, job as string, words as string[]),
+);
+
+// about as often as the engine wants a function run before it compiles it
+const rounds = 60;
+
+function practise(): void {
+  const titles = ["Open port", "open share", "Weak port cipher", "Old driver"];
+  const list = Array.from({ length: 48 }, (_, i) => ({
+    title: titles[i % 4],
+    detail: `detail ${i}`,
+    severity: ["critical", "high", "medium", "low", "info"][i % 5],
+    host: i % 3 === 0 ? "win" : "wsl",
+    job: i % 4 === 0 ? "net" : "disk",
+  }));
+  const index = indexOf(list)!;
+  for (let round = 0; round < rounds; round++) {
+    index.results = [];
+    for (const key of practice) {
+      const matches = matchesOf(index, key);
+      findingsAt(index, matches);
+      countsOf(index, matches);
+    }
+    groupsOf(index, matchesOf(index, practice[1]!), 8);
+  }
+}
+
+const whenIdle: (work: () => void) => void =
+  typeof requestIdleCallback === "function" ? (work) => requestIdleCallback(work) : (work) => setTimeout(work, 0);
+
+// compiled code lives as long as the page, and so does this
+let practised = false;
+
+/** Has the filters practise once, after the work at hand. */
+export function warmUpFilters(): void {
+  if (practised) return;
+  practised = true;
+  whenIdle(practise);
+}
