@@ -9,9 +9,13 @@
 namespace vorna {
 
 std::string ascii_json(std::string json_text) {
-    const std::string_view text(json_text);
+    auto form = ascii_form(json_text);
+    return form ? std::move(*form) : std::move(json_text);
+}
+
+std::optional<std::string> ascii_form(std::string_view text) {
     const std::size_t first = ascii_run_length(text.data(), text.size());
-    if (first == text.size()) return json_text;
+    if (first == text.size()) return std::nullopt;
     std::string out;
     out.reserve(large_block_capacity(text.size() + text.size() / 16));
     prefer_large_pages(out.data(), out.capacity());
@@ -28,7 +32,7 @@ std::string ascii_json(std::string json_text) {
         at += run;
         if (at >= text.size()) break;
         auto decoded = decode_utf8_at(text, at);
-        if (!decoded) return json_text;
+        if (!decoded) return std::nullopt;
         const char32_t code = decoded->code_point;
         if (code >= 0x10000) {
             append_unit(0xD800 + ((code - 0x10000) >> 10));

@@ -2,7 +2,9 @@
 // Large answers go to the page as ASCII JSON: the engine then holds the text at one byte per
 // character and parses it faster.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorna {
 
@@ -10,5 +12,9 @@ namespace vorna {
 // strings JSON has no such characters, so no parsing is needed; text that is not UTF-8 stays as
 // it is.
 std::string ascii_json(std::string json_text);
+
+// The same form made beside `json_text`, which stays as it is; none when the text already is its
+// own form (ASCII, or not UTF-8).
+std::optional<std::string> ascii_form(std::string_view json_text);
 
 }  // namespace vorna

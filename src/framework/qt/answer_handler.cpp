@@ -17,27 +17,28 @@ constexpr std::size_t max_waiting = 16;
 
 const QString answer_path = QStringLiteral("/answer/");
 
-// Reads out a text it owns, so an answer is handed to the engine without a copy.
+// Reads out a text it shares, so an answer is handed to the engine without a copy.
 class TextDevice final : public QIODevice {
 public:
-    TextDevice(std::string text, QObject* parent) : QIODevice(parent), text_(std::move(text)) {
+    TextDevice(std::shared_ptr<const std::string> text, QObject* parent) : QIODevice(parent), text_(std::move(text)) {
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return false; }
-    qint64 size() const override { return static_cast<qint64>(text_.size()); }
+    qint64 size() const override { return static_cast<qint64>(text_->size()); }
 
 protected:
     qint64 readData(char* data, qint64 max_size) override {
+        const std::string& text = *text_;
         const auto at = static_cast<std::size_t>(pos());
-        if (at >= text_.size()) return -1;
-        const std::size_t count = std::min(text_.size() - at, static_cast<std::size_t>(max_size));
-        std::memcpy(data, text_.data() + at, count);
+        if (at >= text.size()) return -1;
+        const std::size_t count = std::min(text.size() - at, static_cast<std::size_t>(max_size));
+        std::memcpy(data, text.data() + at, count);
         return static_cast<qint64>(count);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
 };
 
 }  // namespace
@@ -54,7 +55,7 @@ void register_bridge_scheme() {
 AnswerHandler::AnswerHandler(QString content_origin, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)) {}
 
-QString AnswerHandler::keep(std::string json_text) {
+QString AnswerHandler::keep(std::shared_ptr<const std::string> json_text) {
     auto* random = QRandomGenerator::system();
     const QString token = QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
     if (waiting_.size() >= max_waiting) waiting_.pop_front();

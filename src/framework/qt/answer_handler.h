@@ -5,6 +5,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -25,15 +26,16 @@ public:
     // `content_origin`: the only origin whose pages may read answers (app://localhost).
     AnswerHandler(QString content_origin, QObject* parent);
 
-    // Keeps `json_text` and gives the token under which the page reads it.
-    QString keep(std::string json_text);
+    // Keeps `json_text` and gives the token under which the page reads it. The text may be shared
+    // with whoever else holds it; nobody changes it.
+    QString keep(std::shared_ptr<const std::string> json_text);
 
     // Serves GET ipc://localhost/answer/TOKEN once, to a page of the content origin.
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     QString content_origin_;
-    std::deque<std::pair<QString, std::string>> waiting_;  // oldest first
+    std::deque<std::pair<QString, std::shared_ptr<const std::string>>> waiting_;  // oldest first
 };
 
 }  // namespace vorna::qt

@@ -42,25 +42,47 @@ constexpr std::size_t channel_answer_bytes = 64 * 1024;
 
 namespace {
 
+using SharedText = std::shared_ptr<const std::string>;
+
 // An answer as it goes to the page: a large one in ASCII, made where it is produced so the main
 // thread, which the page's read of it passes through, is not held up by it.
-std::string page_form(std::string json_text) {
-    return json_text.size() > channel_answer_bytes ? ascii_json(std::move(json_text)) : json_text;
+SharedText page_form(SharedText json_text) {
+    if (json_text->size() <= channel_answer_bytes) return json_text;
+    auto ascii = ascii_form(*json_text);
+    return ascii ? std::make_shared<const std::string>(std::move(*ascii)) : json_text;
 }
+
+SharedText shared(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
 
 }  // namespace
 
-void Bridge::answer(int call, bool ok, std::string json_text) { deliver(call, ok, page_form(std::move(json_text))); }
-
-void Bridge::deliver(int call, bool ok, std::string page_text) {
-    if (page_text.size() > channel_answer_bytes && host_->answers) {
-        emit answerWaiting(call, ok, host_->answers->keep(std::move(page_text)));
-        return;
-    }
-    emit answered(call, ok, to_q(page_text));
+void Bridge::answer(int call, bool ok, std::string json_text) {
+    deliver(call, ok, page_form(shared(std::move(json_text))), 0);
 }
 
-void Bridge::invoke(int call, const QString& command_text, const QString& args_text) {
+void Bridge::deliver(int call, bool ok, SharedText page_text, int mark) {
+    if (page_text->size() > channel_answer_bytes && host_->answers) {
+        emit answerWaiting(call, ok, host_->answers->keep(std::move(page_text)), mark);
+        return;
+    }
+    emit answered(call, ok, to_q(*page_text), mark);
+}
+
+void Bridge::deliver_known(int call, const std::string& command, std::shared_ptr<KnownAnswer> known,
+                           SharedText page_text) {
+    known->mark = next_mark_++;
+    const int mark = known->mark;
+    known_[command] = std::move(known);
+    deliver(call, true, std::move(page_text), mark);
+}
+
+void Bridge::invoke(int call, const QString& command, const QString& args) { start(call, command, args, {}); }
+
+void Bridge::invokeKnowing(int call, const QString& command, const QString& args, int known) {
+    start(call, command, args, known);
+}
+
+void Bridge::start(int call, const QString& command_text, const QString& args_text, std::optional<int> known) {
     const std::string command = to_std(command_text);
     const std::string label = to_std(label_);
     const std::string page_url = page_ ? to_std(page_->url().toString(QUrl::FullyEncoded)) : std::string();
@@ -87,10 +109,30 @@ void Bridge::invoke(int call, const QString& command_text, const QString& args_t
         return;
     }
 
+    // what the page holds, when that is this command's last answer; compared off the main thread
+    std::shared_ptr<const KnownAnswer> held;
+    if (known && *known != 0) {
+        auto last = known_.find(command);
+        if (last != known_.end() && last->second->mark == *known) held = last->second;
+    }
     QPointer<Bridge> self(this);
-    InvokeAnswer reply([self, call](bool ok, std::string json_text) {
-        post_to_main_thread([self, call, ok, text = page_form(std::move(json_text))]() mutable {
-            if (self) self->deliver(call, ok, std::move(text));
+    InvokeAnswer reply([self, call, command, keeps = known.has_value(), held](bool ok, std::string json_text) {
+        if (ok && held && held->text == json_text) {
+            post_to_main_thread([self, call] {
+                if (self) emit self->answerSame(call);
+            });
+            return;
+        }
+        if (ok && keeps) {
+            auto kept = std::make_shared<KnownAnswer>(KnownAnswer{0, std::move(json_text)});
+            auto text = page_form(SharedText(kept, &kept->text));
+            post_to_main_thread([self, call, command, kept = std::move(kept), text = std::move(text)]() mutable {
+                if (self) self->deliver_known(call, command, std::move(kept), std::move(text));
+            });
+            return;
+        }
+        post_to_main_thread([self, call, ok, text = page_form(shared(std::move(json_text)))]() mutable {
+            if (self) self->deliver(call, ok, std::move(text), 0);
         });
     });
     auto state = reply.state();
@@ -153,22 +195,32 @@ QString bridge_user_script() {
   if (window.__VORNA_BRIDGE__) return;
   var pending = new Map();
   var listeners = new Map();
+  // per command, the last answer text of a text call with the mark the native side gave it
+  var texts = new Map();
   var nextCall = 1;
+  var unreadable = '"the answer could not be read"';
   function parse(text) {
     try { return JSON.parse(text); } catch (e) { return text; }
   }
-  function answer(call, ok, text) {
+  function answer(call, ok, text, mark) {
     var entry = pending.get(call);
     if (!entry) return;
     pending.delete(call);
+    if (ok && entry.asText && mark > 0) texts.set(entry.command, { mark: mark, text: text });
     if (ok) entry.resolve(entry.asText ? text : parse(text)); else entry.reject(parse(text));
   }
+  // the answer has the very text this call said it held
+  function same(call) {
+    var entry = pending.get(call);
+    if (!entry) return;
+    if (entry.held) answer(call, true, entry.held.text, 0); else answer(call, false, unreadable, 0);
+  }
   // a large answer: its bytes come in one read and are parsed once
-  function collect(call, ok, token) {
+  function collect(call, ok, token, mark) {
     var request = new XMLHttpRequest();
-    var failed = function () { answer(call, false, '"the answer could not be read"'); };
+    var failed = function () { answer(call, false, unreadable, 0); };
     request.onload = function () {
-      if (request.status === 200) answer(call, ok, request.responseText); else failed();
+      if (request.status === 200) answer(call, ok, request.responseText, mark); else failed();
     };
     request.onerror = failed;
     request.open('GET', 'ipc://localhost/answer/' + token);
@@ -181,6 +233,7 @@ QString bridge_user_script() {
         var object = channel.objects.__vorna_native;
         object.answered.connect(answer);
         object.answerWaiting.connect(collect);
+        object.answerSame.connect(same);
         // each event is acknowledged once its handlers ran: the native side holds back (and
         // coalesces) further events while this page is behind
         object.eventSent.connect(function (event, text) {
@@ -198,16 +251,21 @@ QString bridge_user_script() {
     connect();
   });
   // options.text: a successful answer comes as its JSON text, not parsed, for a caller that can
-  // tell an answer equal to the last one from its text alone
+  // tell an answer equal to the last one from its text alone. Such calls name the last text they
+  // hold, so an unchanged answer comes back as "same" instead of its bytes.
   function invoke(command, args, options) {
     var text;
     var asText = !!(options && options.text);
     try { text = JSON.stringify(args === undefined ? {} : args); } catch (e) { return Promise.reject(String(e)); }
+    if (text === undefined) text = '{}';
+    var name = String(command);
     return native.then(function (object) {
       return new Promise(function (resolve, reject) {
         var call = nextCall++;
-        pending.set(call, { resolve: resolve, reject: reject, asText: asText });
-        object.invoke(call, String(command), text === undefined ? '{}' : text);
+        var held = asText ? texts.get(name) : undefined;
+        pending.set(call, { resolve: resolve, reject: reject, asText: asText, command: name, held: held });
+        if (asText) object.invokeKnowing(call, name, text, held ? held.mark : 0);
+        else object.invoke(call, name, text);
       });
     });
   }

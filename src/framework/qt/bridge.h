@@ -8,6 +8,8 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,10 @@ public:
 
     // Called by the page through the channel: `call` numbers the answer, `args` is JSON text.
     Q_INVOKABLE void invoke(int call, const QString& command, const QString& args);
+    // The same for a page that keeps the text of this command's successful answers: `known` is
+    // the mark of the one it holds (0: none). An answer with that very text comes back as
+    // answerSame, so an unchanged answer costs the page no transfer; a new one carries its mark.
+    Q_INVOKABLE void invokeKnowing(int call, const QString& command, const QString& args, int known);
 
     // Sends `event` to the page when it listens for it, or holds it while the page is behind
     // (EventOutbox); main thread only.
@@ -57,15 +63,29 @@ public:
     Q_INVOKABLE void eventsReady();
 
 signals:
-    void answered(int call, bool ok, const QString& value);
+    // `mark`: under which the page may name this text later (0: not to be kept)
+    void answered(int call, bool ok, const QString& value, int mark);
     // The answer to `call` waits at ipc://localhost/answer/TOKEN.
-    void answerWaiting(int call, bool ok, const QString& token);
+    void answerWaiting(int call, bool ok, const QString& token, int mark);
+    // The answer to `call` has the very text of the answer the page said it holds.
+    void answerSame(int call);
     void eventSent(const QString& event, const QString& payload);
 
 private:
+    // A successful answer's text as the command gave it, under the mark the page knows it by.
+    struct KnownAnswer {
+        int mark = 0;
+        std::string text;
+    };
+
+    // `known`: set for a call whose page keeps texts (invokeKnowing)
+    void start(int call, const QString& command, const QString& args, std::optional<int> known);
     void answer(int call, bool ok, std::string json_text);
     // `page_text`: the answer as page_form gives it
-    void deliver(int call, bool ok, std::string page_text);
+    void deliver(int call, bool ok, std::shared_ptr<const std::string> page_text, int mark);
+    // Keeps a new successful answer of a call that keeps texts, then delivers it under a new mark.
+    void deliver_known(int call, const std::string& command, std::shared_ptr<KnownAnswer> known,
+                       std::shared_ptr<const std::string> page_text);
     void listen(int call, const nlohmann::json& args);
     void unlisten(int call, const nlohmann::json& args);
 
@@ -73,6 +93,9 @@ private:
     QPointer<QWebEnginePage> page_;
     const BridgeHost* host_;
     std::map<int, std::string> listeners_;  // listener id -> event name
+    // per command, the last successful answer of a call that keeps texts
+    std::map<std::string, std::shared_ptr<const KnownAnswer>> known_;
+    int next_mark_ = 1;
     EventOutbox outbox_{events_unread_at_most};
     int next_listener_ = 1;
 };

@@ -12,5 +12,12 @@ TEST(AsciiJson, EscapesEveryCharacterBeyondAscii) {
     EXPECT_EQ(ascii_json("\"\xFF\""), "\"\xFF\"");  // not UTF-8: left as it is
 }
 
+// The caller of ascii_form keeps its text and sends that text itself when no form is made.
+TEST(AsciiJson, FormBesideTheTextOnlyWhereItDiffers) {
+    EXPECT_EQ(ascii_form("{\"a\":\"plain\"}"), std::nullopt);
+    EXPECT_EQ(ascii_form("\"\xC3\xA9\xFF\""), std::nullopt);  // not UTF-8 after a good character
+    EXPECT_EQ(ascii_form("[1,\"\xC3\xA9\"]"), std::optional<std::string>("[1,\"\\u00e9\"]"));
+}
+
 }  // namespace
 }  // namespace vorna
