@@ -31,6 +31,13 @@ void memory_trimmed(MemoryWatch& watch, std::size_t resident, std::chrono::stead
     watch.trimmed = true;
 }
 
+std::chrono::steady_clock::duration memory_check_wait(const MemoryWatch& watch,
+                                                      std::chrono::steady_clock::time_point now) {
+    if (!watch.trimmed) return memory_check_spacing;
+    const auto until_due = watch.trimmed_at + watch.spacing - now;
+    return std::max<std::chrono::steady_clock::duration>(memory_check_spacing, until_due);
+}
+
 #if defined(__GLIBC__)
 namespace {
 
@@ -52,7 +59,7 @@ std::size_t resident_bytes() {
 void watch_memory() {
     MemoryWatch watch;
     for (;;) {
-        std::this_thread::sleep_for(memory_check_spacing);
+        std::this_thread::sleep_for(memory_check_wait(watch, std::chrono::steady_clock::now()));
         const std::size_t resident = resident_bytes();
         if (resident == 0 || !memory_trim_due(watch, resident, std::chrono::steady_clock::now())) continue;
         malloc_trim(0);

@@ -38,6 +38,11 @@ bool memory_trim_due(MemoryWatch& watch, std::size_t resident, std::chrono::stea
 // After a trim: the resident size it left is the new mark, and the next trim waits twice as long.
 void memory_trimmed(MemoryWatch& watch, std::size_t resident, std::chrono::steady_clock::time_point now);
 
+// How long to sleep before the next check: no check can find a trim due before the spacing since
+// the last one has passed, and each wake-up costs a little of an idle program.
+std::chrono::steady_clock::duration memory_check_wait(const MemoryWatch& watch,
+                                                      std::chrono::steady_clock::time_point now);
+
 // Starts the trimming thread where the allocator keeps freed memory (glibc); elsewhere nothing.
 void start_memory_trimmer();
 

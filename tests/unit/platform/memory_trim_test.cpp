@@ -57,5 +57,19 @@ TEST(MemoryTrim, TrimsOnceGrownAndSettledAtMostOncePerSpacing) {
     }
 }
 
+TEST(MemoryTrim, SleepsThroughTheSpacingAfterATrim) {
+    using std::chrono::seconds;
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    MemoryWatch watch;
+    EXPECT_EQ(memory_check_wait(watch, start), memory_check_spacing) << "before any trim";
+    memory_trimmed(watch, 100 * MiB, start);
+    EXPECT_EQ(memory_check_wait(watch, start), memory_trim_spacing) << "right after the first trim";
+    EXPECT_EQ(memory_check_wait(watch, start + seconds(50)), seconds(10)) << "within the spacing";
+    EXPECT_EQ(memory_check_wait(watch, start + seconds(59)), memory_check_spacing) << "near its end";
+    EXPECT_EQ(memory_check_wait(watch, start + seconds(600)), memory_check_spacing) << "long after it";
+    memory_trimmed(watch, 100 * MiB, start + seconds(600));
+    EXPECT_EQ(memory_check_wait(watch, start + seconds(600)), 2 * memory_trim_spacing) << "after a second trim";
+}
+
 }  // namespace
 }  // namespace vorna
