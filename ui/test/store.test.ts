@@ -343,3 +343,80 @@ describe("theme", () => {
     expect(storage.getItem("vorna.theme")).toBe("auto");
   });
 });
+
+/** A page visibility the test switches; each showing calls the listeners. */
+function switchableVisibility(shown: boolean) {
+  const listeners: (() => void)[] = [];
+  const visibility = {
+    isShown: shown,
+    shown: () => visibility.isShown,
+    onShown: (listener: () => void) => void listeners.push(listener),
+    show() {
+      visibility.isShown = true;
+      listeners.forEach((listener) => listener());
+    },
+    hide() {
+      visibility.isShown = false;
+    },
+  };
+  return visibility;
+}
+
+describe("while the page is hidden", () => {
+  it("holds each refresh's outcome at once and re-runs its readers once, when shown", async () => {
+    const visibility = switchableVisibility(true);
+    const { api, daemon, store } = setup({ visibility });
+    const scores: unknown[] = [];
+    const connection: unknown[] = [];
+    createRoot(() => {
+      createEffect(() => scores.push(store.data?.security?.score));
+      createEffect(() => connection.push(`${store.daemon} ${store.loading} ${store.error}`));
+    });
+    void api.refresh();
+    await daemon.answer({ security: { score: 70 } });
+    expect(scores).toEqual([undefined, 70]);
+
+    visibility.hide();
+    void api.refresh();
+    expect(store.loading).toBe(true);
+    await daemon.answer({ security: { score: 71 } });
+    void api.refresh();
+    await daemon.fail(new Error("gone"));
+    void api.refresh();
+    await daemon.answer({ security: { score: 72 } });
+    expect(store).toMatchObject({ daemon: "live", loading: false, error: "" });
+    expect(store.data?.security?.score).toBe(72);
+    expect(scores).toEqual([undefined, 70]);
+    const beforeShown = connection.length;
+
+    visibility.show();
+    expect(scores).toEqual([undefined, 70, 72]);
+    expect(connection.slice(beforeShown)).toEqual(["live false "]);
+    visibility.show();
+    expect(scores).toEqual([undefined, 70, 72]);
+  });
+
+  it("an unchanged state re-runs nothing, and the user's own fields re-run at once", async () => {
+    const visibility = switchableVisibility(false);
+    const { api, daemon, store } = setup({ visibility });
+    const same = { security: { score: 70 } };
+    void api.refresh();
+    await daemon.answer(same);
+    visibility.show();
+    const scores: unknown[] = [];
+    const views: unknown[] = [];
+    createRoot(() => {
+      createEffect(() => scores.push(store.data?.security?.score));
+      createEffect(() => views.push(store.view));
+    });
+    void api.refresh();
+    await daemon.answer(same);
+    visibility.hide();
+    void api.refresh();
+    await daemon.answer(same);
+    api.navigate("findings");
+    visibility.show();
+    expect(scores).toEqual([70]);
+    expect(views).toEqual(["overview", "findings"]);
+  });
+});

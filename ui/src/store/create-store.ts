@@ -2,6 +2,7 @@ import { batch } from "solid-js";
 import { $RAW, createMutable } from "solid-js/store";
 import type { DaemonState } from "../derive";
 import { failureText, type CommandTable } from "../bridge";
+import { drawnWhenShown, type PageVisibility } from "./drawn-when-shown";
 import { applyThemeTo, readStoredTheme, writeStoredTheme } from "./theme";
 import type { NavigateOptions, Theme, Toast, ToastTone, UiStore } from "./types";
 import type { ViewKey } from "./views";
@@ -17,6 +18,8 @@ export interface StoreDeps {
   subscribe: (onPulse: (payload: unknown) => void, onDown: () => void) => Promise<() => void>;
   storage: () => Storage | null | undefined;
   root: () => HTMLElement;
+  /** The page's visibility; without it the page counts as always shown. */
+  visibility?: PageVisibility;
 }
 
 export interface UiStoreApi {
@@ -51,7 +54,7 @@ function stateOf(value: unknown): DaemonState {
 export function createUiStore(deps: StoreDeps): UiStoreApi {
   const readTheme = (): Theme => readStoredTheme(deps.storage);
 
-  const store = createMutable<UiStore>({
+  const mutable = createMutable<UiStore>({
     data: null,
     loading: false,
     error: "",
@@ -66,6 +69,8 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
     theme: readTheme(),
     toasts: [],
   });
+  // while hidden, a refresh's changes wait for the page to be shown before views re-run on them
+  const store = deps.visibility ? drawnWhenShown(mutable, deps.visibility) : mutable;
 
   // Refresh bookkeeping: plain values, not part of the reactive state.
   let refreshInFlight = false;

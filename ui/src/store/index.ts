@@ -1,6 +1,7 @@
 // The page's store, bound to the framework's bridge, the web view's local storage and the document.
 import { CommandBridge, createStateReader, subscribeDaemonEvents } from "../bridge";
 import { createUiStore, type UiStoreApi } from "./create-store";
+import { documentVisibility } from "./drawn-when-shown";
 
 function localStorageOrNone(): Storage | undefined {
   return typeof window === "undefined" ? undefined : window.localStorage;
@@ -14,6 +15,7 @@ export function createPageStore(): UiStoreApi {
     subscribe: subscribeDaemonEvents,
     storage: localStorageOrNone,
     root: () => document.documentElement,
+    visibility: documentVisibility(document),
   });
 }
 
@@ -23,3 +25,4 @@ export type { ViewEntry, ViewKey } from "./views";
 export type { ConnectionState, NavigateOptions, Theme, Toast, ToastTone, UiStore } from "./types";
 export { createUiStore } from "./create-store";
 export type { StoreDeps, UiStoreApi } from "./create-store";
+export type { PageVisibility } from "./drawn-when-shown";
