@@ -8,7 +8,8 @@ let daemon;
 let app;
 
 before(async () => {
-  daemon = await startDaemon();
+  // no pulses but the step's own: nothing refreshes the page once it is shown again
+  daemon = await startDaemon(["--pulse-ms", "600000"]);
   app = await startApp(daemon);
 });
 
@@ -34,9 +35,10 @@ test("a state changed while hidden is shown once the window is back", async () =
   await daemon.step("score-drop");
   const dropped = await daemonScore();
   assert.notEqual(dropped, first);
-  // the pulse of the step makes the hidden page read the new state
+  // the pulses of the step make the hidden page read the new state; past the 4 s spacing of pulse
+  // refreshes, none is left to redraw the page once it is shown
   await until(async () => (await stateReads()) > reads, { what: "the page's refresh" });
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await new Promise((resolve) => setTimeout(resolve, 6000));
 
   const later = await launchOnce(daemon);
   assert.equal(later.code, 0);
