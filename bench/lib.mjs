@@ -120,6 +120,70 @@ export function firstPaintTime(page) {
   );
 }
 
+/** The real program's page (the floor's page is whatever it shows). */
+export const isRealPage = (url) => url.startsWith("app://localhost/");
+
+function parentOf(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+}
+
+/** The engine's process kind of `pid`, told apart by its --type switch (none: the browser process). */
+export function kindOf(pid) {
+  try {
+    // the zygote's children rewrite their command line into one space-separated text
+    const args = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/);
+    const type = args.find((a) => a.startsWith("--type="));
+    if (!type) return "browser";
+    const kind = type.slice("--type=".length);
+    // a zygote's child keeps the zygote's command line when it cannot rewrite it (the environment
+    // was changed before the engine started): a page's renderer
+    if (kind === "zygote" && kindOf(parentOf(pid)) === "zygote") return "renderer";
+    return kind === "utility"
+      ? `utility(${(args.find((a) => a.startsWith("--utility-sub-type=")) ?? "").split(".").pop()})`
+      : kind;
+  } catch {
+    return "gone";
+  }
+}
+
+/** PSS per process kind of the tree, in MiB, split into anonymous, file-backed and shared-memory pages. */
+export function pssByKind(pid) {
+  const kinds = {};
+  for (const p of treeOf(pid)) {
+    let rollup;
+    try {
+      rollup = readFileSync(`/proc/${p}/smaps_rollup`, "utf8");
+    } catch {
+      continue;
+    }
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0) / 1024;
+    const entry = (kinds[kindOf(p)] ??= { count: 0, pss: 0, anon: 0, file: 0, shmem: 0 });
+    entry.count += 1;
+    entry.pss += field("Pss");
+    entry.anon += field("Pss_Anon");
+    entry.file += field("Pss_File");
+    entry.shmem += field("Pss_Shmem");
+  }
+  return kinds;
+}
+
+/**
+ * Spawns `binary`, waits for the first contentful paint of its page matching `pageUrl`, then 10 s;
+ * gives the ms from spawn to that paint, the tree's PSS and its PSS per process kind.
+ */
+export async function launchAndMeasure(binary, env, pageUrl) {
+  const started = Date.now();
+  const app = await startWithDevtools(binary, [], env, pageUrl);
+  try {
+    const paint = await firstPaintTime(app.page);
+    await sleep(10000);
+    return { ms: paint - started, pss: pssOfTree(app.child.pid), kinds: pssByKind(app.child.pid) };
+  } finally {
+    await app.stop();
+  }
+}
+
 export function printLoad() {
   console.log(`machine load: ${readFileSync("/proc/loadavg", "utf8").trim()}`);
 }

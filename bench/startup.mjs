@@ -2,87 +2,25 @@
 // The real program with 1,000 findings against the floor program (bench/floor), run after run in
 // the same environment: warm start to first contentful paint, and the process tree's PSS 10 s
 // after that paint; then a later launch's time to exit.
-import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import { APP, launchOnce, startDaemon } from "../tests/e2e/harness.mjs";
 import {
   FLOOR,
   appEnv,
-  firstPaintTime,
+  isRealPage,
+  launchAndMeasure as measure,
   median,
   printLoad,
-  pssOfTree,
-  sleep,
   startWithDevtools,
-  treeOf,
 } from "./lib.mjs";
 
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 5);
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 
-function parentOf(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-}
-
-// The engine's process kinds, told apart by their --type switch (none: the browser process).
-function kindOf(pid) {
-  try {
-    // the zygote's children rewrite their command line into one space-separated text
-    const args = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/);
-    const type = args.find((a) => a.startsWith("--type="));
-    if (!type) return "browser";
-    const kind = type.slice("--type=".length);
-    // a zygote's child keeps the zygote's command line when it cannot rewrite it (the environment
-    // was changed before the engine started): a page's renderer
-    if (kind === "zygote" && kindOf(parentOf(pid)) === "zygote") return "renderer";
-    return kind === "utility"
-      ? `utility(${(args.find((a) => a.startsWith("--utility-sub-type=")) ?? "").split(".").pop()})`
-      : kind;
-  } catch {
-    return "gone";
-  }
-}
-
-/** PSS per process kind, in MiB, split into anonymous, file-backed and shared-memory pages. */
-function pssByKind(pid) {
-  const kinds = {};
-  for (const p of treeOf(pid)) {
-    let rollup;
-    try {
-      rollup = readFileSync(`/proc/${p}/smaps_rollup`, "utf8");
-    } catch {
-      continue;
-    }
-    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0) / 1024;
-    const kind = kindOf(p);
-    const entry = (kinds[kind] ??= { count: 0, pss: 0, anon: 0, file: 0, shmem: 0 });
-    entry.count += 1;
-    entry.pss += field("Pss");
-    entry.anon += field("Pss_Anon");
-    entry.file += field("Pss_File");
-    entry.shmem += field("Pss_Shmem");
-  }
-  return kinds;
-}
-
-// From spawning the program to the first contentful paint of its page, then its PSS 10 s later.
-async function measure(binary, env, pageUrl) {
-  const started = Date.now();
-  const app = await startWithDevtools(binary, [], env, pageUrl);
-  try {
-    const paint = await firstPaintTime(app.page);
-    await sleep(10000);
-    return { ms: paint - started, pss: pssOfTree(app.child.pid), kinds: pssByKind(app.child.pid) };
-  } finally {
-    await app.stop();
-  }
-}
-
 test("start-up figures", async () => {
   const daemon = await startDaemon(["--scale", scale]);
   const env = appEnv(daemon);
-  const real = (url) => url.startsWith("app://localhost/");
+  const real = isRealPage;
   const results = { real: [], floor: [] };
   // warm the caches
   await measure(APP, env, real);
