@@ -1,7 +1,6 @@
 #include "framework/qt/web_window.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -129,12 +128,11 @@ FrameworkStatus WindowHandle::hide() {
 
 WebWindow::WebWindow(const WindowSettings& settings, QWebEngineProfile* profile, const BridgeHost* host,
                      const QString& content_origin, CloseHandler on_close)
-    : QWidget(nullptr), handle_(this, settings.label), on_close_(std::move(on_close)) {
+    : QWebEngineView(static_cast<QWidget*>(nullptr)), handle_(this, settings.label), on_close_(std::move(on_close)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(to_q(settings.title));
 
-    view_ = new QWebEngineView(this);
-    page_ = new GuardedPage(profile, settings.on_navigation, view_);
+    page_ = new GuardedPage(profile, settings.on_navigation, this);
     bridge_ = new Bridge(to_q(settings.label), page_, host, this);
     channel_ = new QWebChannel(page_);
     channel_->registerObject(QString::fromLatin1(bridge_object_name), bridge_);
@@ -143,11 +141,7 @@ WebWindow::WebWindow(const WindowSettings& settings, QWebEngineProfile* profile,
     page_->scripts().insert(document_script("vorna-no-webrtc", webrtc_removal_script(), true));
     page_->scripts().insert(document_script("vorna-bridge", guarded_bridge_script(content_origin), false));
 
-    view_->setPage(page_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(view_);
+    setPage(page_);
 
     setMinimumSize(static_cast<int>(settings.min_inner_width), static_cast<int>(settings.min_inner_height));
     resize(static_cast<int>(settings.inner_width), static_cast<int>(settings.inner_height));
@@ -160,7 +154,7 @@ WebWindow::WebWindow(const WindowSettings& settings, QWebEngineProfile* profile,
 
 WebWindow::~WebWindow() {
     // the page must go before the profile it belongs to
-    delete view_;
+    delete page_;
 }
 
 void WebWindow::closeEvent(QCloseEvent* event) {

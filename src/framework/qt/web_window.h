@@ -54,8 +54,9 @@ private:
     std::string label_;
 };
 
-// A top-level window holding one web view with its bridge.
-class WebWindow : public QWidget {
+// A top-level web view with its bridge; the view is the window itself, so showing it builds one
+// native window and one compositing surface, not a widget around another.
+class WebWindow : public QWebEngineView {
     Q_OBJECT
 public:
     using CloseHandler = std::function<bool(WebWindow&)>;  // true: close cancelled
@@ -66,14 +67,13 @@ public:
 
     Window& handle() { return handle_; }
     Bridge& bridge() { return *bridge_; }
-    QWebEngineView& view() { return *view_; }
+    QWebEngineView& view() { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     WindowHandle handle_;
-    QWebEngineView* view_;
     GuardedPage* page_;
     QWebChannel* channel_;
     Bridge* bridge_;
