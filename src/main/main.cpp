@@ -29,7 +29,6 @@ namespace {
 
 int main(int argc, char** argv) {
     using namespace vorna;
-    keep_large_blocks_returnable();
     limit_heap_arenas();
     const std::vector<std::string> arguments(argv, argv + argc);
     const StartupSwitches switches = read_switches(arguments);
@@ -42,7 +41,14 @@ int main(int argc, char** argv) {
             [](DesktopApp& app, std::vector<std::string> args, std::string cwd) { on_second_instance(app, args, cwd); })
         .with_notifications()
         .with_invoke_handler(handle_command)
-        .with_setup([hidden](DesktopApp& app) { return setup_app(hidden, app); })
+        .with_setup([hidden](DesktopApp& app) {
+            auto done = setup_app(hidden, app);
+            // Only now, before the first command: under VMs every fresh page faults slowly, and
+            // with blocks of their own pages from the start the engine's start-up took ~140 ms
+            // longer. Start-up's freed heap goes back with the trimmer's first trim.
+            keep_large_blocks_returnable();
+            return done;
+        })
         .with_window_event_handler(on_main_window_event);
 
     start_memory_trimmer();
