@@ -50,6 +50,8 @@ function show(label, results) {
     .sort((a, b) => a[1] - b[1]);
   console.log(`${label}:`);
   for (const [name, ms] of rows) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
+  const paints = results.map((r) => r["first-contentful-paint"]).filter((v) => v !== undefined);
+  console.log(`  first contentful paint, run by run: ${paints.map((v) => v.toFixed(0)).join(" ")}`);
 }
 
 test("start-up timeline", async () => {
