@@ -2,7 +2,11 @@
 // hidden, against the demo daemon evolving at its default tick, side by side with the floor program
 // (a never-shown web view of a trivial page) over the same seconds. Asserts nothing.
 // VORNA_BENCH_MODE "hidden": started with --hidden; "closed": shown once, then closed to the tray.
+// VORNA_BENCH_BASELINE: another build of the program, measured beside this one against the same
+// daemon over the same seconds (an A/B in one run; hidden mode only).
 import { spawn } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 import { APP, closeWindow, launchOnce, startDaemon, until, visibleWindows } from "../tests/e2e/harness.mjs";
 import { faultsBetween, faultsOfTree, perfRecord } from "./idle_cpu.lib.mjs";
@@ -29,12 +33,34 @@ function start(binary, args, env) {
 }
 
 const percent = (used, elapsed) => `${((100 * used) / elapsed).toFixed(3)} % of a core`;
+const baseline = process.env.VORNA_BENCH_BASELINE;
+
+// A second instance needs a runtime folder and a home of its own, or it hands over to the first.
+function ownHomeEnv(env, name) {
+  const home = path.join(process.env.VORNA_E2E_WORK ?? "/tmp", name);
+  const dirs = { HOME: home, XDG_RUNTIME_DIR: path.join(home, "run"), XDG_CONFIG_HOME: path.join(home, ".config") };
+  Object.assign(dirs, { XDG_DATA_HOME: path.join(home, ".local/share"), XDG_CACHE_HOME: path.join(home, ".cache") });
+  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+  return { ...env, ...dirs };
+}
+
+function usage(name, pid, before, elapsed) {
+  const used = cpuOfTree(pid) - before.cpu;
+  console.log(`${name}: ${used.toFixed(2)} s of CPU = ${percent(used, elapsed)}`);
+  console.log(`  busiest threads: ${topThreads(before.threads, threadCpuOfTree(pid))}`);
+  console.log(`  page faults: ${faultsBetween(before.faults, faultsOfTree(pid))}`);
+  return used;
+}
+
+const reading = (pid) => ({ cpu: cpuOfTree(pid), threads: threadCpuOfTree(pid), faults: faultsOfTree(pid) });
 
 test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
   const daemon = await startDaemon(["--scale", scale, "--tick-ms", defaultTickMs]);
   const env = appEnv(daemon);
   const app = start(APP, ["--hidden"], env);
   const floor = start(FLOOR, ["--hidden"], env);
+  const other =
+    baseline && mode === "hidden" ? start(baseline, ["--hidden"], ownHomeEnv(env, "baseline-home")) : undefined;
   try {
     if (mode === "closed") {
       await sleep(15000); // the first instance settles before a second launch hands over to it
@@ -52,6 +78,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       threads: threadCpuOfTree(app.pid),
       faults: faultsOfTree(app.pid),
       floorFaults: faultsOfTree(floor.pid),
+      baseline: other && reading(other.pid),
     };
     const stopPerf = perfRecord(app.pid);
     const t0 = Date.now();
@@ -74,7 +101,14 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     );
     console.log(`busiest threads: ${threads}`);
     console.log(`page faults: ${faults.app}; floor program: ${faults.floor}`);
+    if (other) {
+      const baselineUsed = usage(`baseline ${baseline}`, other.pid, before.baseline, elapsed);
+      console.log(
+        `this build to the baseline: ${baselineUsed > 0 ? `${(used.app / baselineUsed).toFixed(2)}x` : "baseline used no CPU"}`,
+      );
+    }
   } finally {
+    await other?.stop();
     await app.stop();
     await floor.stop();
     await daemon.stop();

@@ -3,7 +3,8 @@
 # beside the floor program (bench/floor, never shown) over the same seconds.
 # Usage: bench/idle_cpu.sh [--profile] [SCALE] [SECONDS] [MODE]   (SCALE 1 or 25; MODE hidden: started
 # with --hidden, closed: shown once and closed to the tray; --profile: where the hidden page's time
-# goes, under DevTools)
+# goes, under DevTools). VORNA_BENCH_BASELINE=/path/to/another/vorna-desktop measures that build
+# beside this one, against the same daemon over the same seconds (hidden mode).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=$root/bench/idle_cpu.mjs
