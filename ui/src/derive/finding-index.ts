@@ -77,7 +77,11 @@ function build(list: readonly unknown[]): FindingIndex {
   const findings = order.map((i) => records[i]!);
   const haystacks = findings.map(haystackOf);
   const starts = new Int32Array(findings.length + 1);
-  for (let i = 0; i < haystacks.length; i++) starts[i + 1] = starts[i]! + haystacks[i]!.length + 1;
+  const all = new Int32Array(findings.length);
+  for (let i = 0; i < haystacks.length; i++) {
+    starts[i + 1] = starts[i]! + haystacks[i]!.length + 1;
+    all[i] = i;
+  }
   return {
     findings,
     text: haystacks.map((haystack) => `${haystack} `).join(""),
@@ -87,7 +91,7 @@ function build(list: readonly unknown[]): FindingIndex {
     host: findings.map((finding) => finding.host),
     job: findings.map((finding) => finding.job),
     results: [],
-    all: Int32Array.from(findings.keys()),
+    all,
     scratch: new Int32Array(findings.length),
     groupOf: new Int32Array(0),
     groupTally: new Int32Array(0),
