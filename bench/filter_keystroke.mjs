@@ -41,20 +41,19 @@ async function measure(code, body, daemon) {
   }
 }
 
+const ms = (value) => `${value.toFixed(2)} ms`;
+const spread = (f) => `median ${ms(f.median)}, 90th percentile ${ms(f.p90)}, worst ${ms(f.worst)}`;
+const queries = (list) => list.map((s) => `${ms(s.ms)} at "${s.query}"`).join(", ");
+
 function print(result) {
-  const { floor } = result;
   console.log(`${result.findings} findings, ${result.keystrokes} keystrokes`);
-  console.log(`first render (no query): ${result.firstRender.toFixed(2)} ms`);
+  console.log(`first render (no query): ${ms(result.firstRender)}`);
+  console.log(`per keystroke: ${spread(result)} (goal: worst <= 4 ms); slowest: ${queries(result.slowest)}`);
+  console.log(`  floor, constant work timed after each keystroke: ${spread(result.floor)}`);
   console.log(
-    `per keystroke: median ${result.median.toFixed(2)} ms, 90th percentile ${result.p90.toFixed(2)} ms, worst ${result.worst.toFixed(2)} ms (goal: worst <= 4 ms)`,
+    `per keystroke over a second state, the engine warmed up: ${spread(result.again)}; slowest: ${queries(result.slowestAgain)}`,
   );
-  console.log(
-    `worst per keystroke over a second state, the engine warmed up: ${result.worstAgain.toFixed(2)} ms, 90th percentile ${result.p90Again.toFixed(2)} ms (${result.slowestAgain.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")})`,
-  );
-  console.log(`slowest: ${result.slowest.map((s) => `${s.ms.toFixed(2)} ms at "${s.query}"`).join(", ")}`);
-  console.log(
-    `floor (constant work, as many timed steps): median ${floor.median.toFixed(2)} ms, 90th percentile ${floor.p90.toFixed(2)} ms, worst ${floor.worst.toFixed(2)} ms`,
-  );
+  console.log(`  floor: ${spread(result.floorAgain)}`);
 }
 
 test(`keystroke filter at --scale ${scale}`, async () => {

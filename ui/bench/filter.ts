@@ -18,32 +18,24 @@ function keystrokes(): string[] {
   return queries;
 }
 
-/** Times `work` once per keystroke, as the typing is timed. */
-function timesOf(work: () => void, runs: number): number[] {
-  const times: number[] = [];
-  for (let k = 0; k < runs; k++) {
-    const start = performance.now();
-    work();
-    times.push(performance.now() - start);
-  }
-  return times;
-}
-
-// The floor: the same number of timed steps doing constant work (one pass over a typed list about
-// the size of the findings' text index), so its spread is the engine's and the system's, not ours.
-function floorTimes(runs: number): number[] {
-  const values = Int32Array.from({ length: 1 << 18 }, (_, i) => (i * 2654435761) | 0);
+// The floor: constant work (passes over a typed list, compiled before it is timed) timed once after
+// each keystroke, so it meets the same moments of the engine and the system as the typing does; the
+// spread of its times is theirs, not ours.
+function floorStep(): () => number {
+  const values = Int32Array.from({ length: 1 << 17 }, (_, i) => (i * 2654435761) | 0);
   let sink = 0;
   const work = () => {
     let sum = 0;
-    for (let i = 0; i < values.length; i++) sum = (sum + (values[i]! ^ i)) | 0;
+    for (let pass = 0; pass < 4; pass++) for (let i = 0; i < values.length; i++) sum = (sum + (values[i]! ^ i)) | 0;
     sink ^= sum;
   };
-  // compiled before it is timed, as the filter is by the time the user types
-  timesOf(work, 40);
-  const times = timesOf(work, runs);
-  if (sink === 0.5) console.log(sink);
-  return times;
+  for (let k = 0; k < 40; k++) work();
+  return () => {
+    const start = performance.now();
+    work();
+    const ms = performance.now() - start;
+    return sink === 0.5 ? -1 : ms;
+  };
 }
 
 function figures(times: number[]) {
@@ -55,58 +47,52 @@ function figures(times: number[]) {
   };
 }
 
+function slowest(times: number[], count: number) {
+  const queries = keystrokes();
+  return times
+    .map((ms, i) => ({ ms, query: queries[i]! }))
+    .sort((a, b) => b.ms - a.ms)
+    .slice(0, count);
+}
+
 export async function run(text: string) {
   const store = createMutable({ data: brandValue(JSON.parse(text)) as DaemonState, query: "" });
   const filters = () => ({ query: store.query, severity: null, host: "", job: "" });
+  const floor = floorStep();
   // the view's first render, before any keystroke
   let start = performance.now();
   countSeverities(filterFindings(rawOf(store.data).findings, filters()));
   const firstRender = performance.now() - start;
-  // the user types a while after the state came, when the engine has collected its garbage
-  await new Promise((resolve) => setTimeout(resolve, 3000));
-  const times: number[] = [];
-  let shown = 0;
-  for (const query of keystrokes()) {
-    store.query = query;
-    start = performance.now();
-    const list = filterFindings(rawOf(store.data).findings, filters());
-    countSeverities(list);
-    times.push(performance.now() - start);
-    shown += list.length;
-  }
+  /** Types every keystroke, after a pause as a user's; the keystrokes' times and the floor's. */
+  const typing = async () => {
+    // the user types a while after the state came, when the engine has collected its garbage
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const times: number[] = [];
+    const floorTimes: number[] = [];
+    for (const query of keystrokes()) {
+      store.query = query;
+      start = performance.now();
+      countSeverities(filterFindings(rawOf(store.data).findings, filters()));
+      times.push(performance.now() - start);
+      floorTimes.push(floor());
+    }
+    return { times, floorTimes };
+  };
+  const first = await typing();
   // the same typing over a new state of the same size, the engine now warmed up by the first
   store.data = brandValue(JSON.parse(text)) as DaemonState;
   store.query = "";
   countSeverities(filterFindings(rawOf(store.data).findings, filters()));
-  await new Promise((resolve) => setTimeout(resolve, 3000));
-  const again: number[] = [];
-  for (const query of keystrokes()) {
-    store.query = query;
-    start = performance.now();
-    countSeverities(filterFindings(rawOf(store.data).findings, filters()));
-    again.push(performance.now() - start);
-  }
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  const floor = figures(floorTimes(times.length));
-  const { worst, median, p90 } = figures(times);
+  const again = await typing();
   return {
-    floor,
-    p90Again: figures(again).p90,
-    worstAgain: Math.max(...again),
-    slowestAgain: again
-      .map((ms, i) => ({ ms, query: keystrokes()[i] }))
-      .sort((a, b) => b.ms - a.ms)
-      .slice(0, 5),
     findings: (rawOf(store.data).findings ?? []).length,
     firstRender,
-    keystrokes: times.length,
-    worst,
-    median,
-    p90,
-    shown,
-    slowest: times
-      .map((ms, i) => ({ ms, query: keystrokes()[i] }))
-      .sort((a, b) => b.ms - a.ms)
-      .slice(0, 3),
+    keystrokes: first.times.length,
+    ...figures(first.times),
+    slowest: slowest(first.times, 3),
+    floor: figures(first.floorTimes),
+    again: figures(again.times),
+    slowestAgain: slowest(again.times, 5),
+    floorAgain: figures(again.floorTimes),
   };
 }
