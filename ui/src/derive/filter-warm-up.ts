@@ -1,7 +1,7 @@
 // The filters' first searches in a page ran in the interpreter, and the compiler then ran in the
-// middle of a keystroke, its first guesses undone a few keystrokes later. So once per page, when
-// the first index is made, the filters practise on a small list while the page is idle, until the
-// engine has compiled them for every kind of question.
+// middle of a keystroke, its first guesses undone a few keystrokes later. So once per page, before
+// the first search, the filters practise on a small list until the engine has compiled them for
+// every kind of question: that first search (the view's first render) then runs compiled too.
 import { countsOf, filterKey, findingsAt, groupsOf, indexOf, matchesOf, type FilterKey } from "./finding-index";
 
 // A word typed on and taken back, several words, a word found nowhere, the exact filters.
@@ -46,15 +46,12 @@ function practise(): void {
   }
 }
 
-const whenIdle: (work: () => void) => void =
-  typeof requestIdleCallback === "function" ? (work) => requestIdleCallback(work) : (work) => setTimeout(work, 0);
-
 // compiled code lives as long as the page, and so does this
 let practised = false;
 
-/** Has the filters practise once, after the work at hand. */
+/** Has the filters practise, the first time only. */
 export function warmUpFilters(): void {
   if (practised) return;
   practised = true;
-  whenIdle(practise);
+  practise();
 }

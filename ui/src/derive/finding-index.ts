@@ -68,13 +68,24 @@ function build(list: readonly unknown[]): FindingIndex {
   const records = list.map((entry) => objectOf<Finding>(entry) as Finding);
   const ranks = records.map((finding) => Math.min(severityRank(finding.severity), 4));
   // severity ranks are 0 to 3, and 9 for any other value: one bucket each keeps the daemon's order
-  const order: number[] = [];
+  // Lists filled one by one have the same inner layout at every length (a mapped one of thousands
+  // has another than one of a few), so code compiled over one state's lists fits the next one's.
+  const findings: Finding[] = [];
+  const severity: unknown[] = [];
+  const host: unknown[] = [];
+  const job: unknown[] = [];
   const rankEnds = new Int32Array(5);
   for (let rank = 0; rank <= 4; rank++) {
-    for (let i = 0; i < records.length; i++) if (ranks[i] === rank) order.push(i);
-    rankEnds[rank] = order.length;
+    for (let i = 0; i < records.length; i++) {
+      if (ranks[i] !== rank) continue;
+      const finding = records[i]!;
+      findings.push(finding);
+      severity.push(finding.severity);
+      host.push(finding.host);
+      job.push(finding.job);
+    }
+    rankEnds[rank] = findings.length;
   }
-  const findings = order.map((i) => records[i]!);
   const haystacks = findings.map(haystackOf);
   const starts = new Int32Array(findings.length + 1);
   const all = new Int32Array(findings.length);
@@ -86,10 +97,10 @@ function build(list: readonly unknown[]): FindingIndex {
     findings,
     text: haystacks.map((haystack) => `${haystack} `).join(""),
     starts,
-    severity: findings.map((finding) => finding.severity),
+    severity,
     rankEnds,
-    host: findings.map((finding) => finding.host),
-    job: findings.map((finding) => finding.job),
+    host,
+    job,
     results: [],
     all,
     scratch: new Int32Array(findings.length),
