@@ -1,7 +1,8 @@
 // The filters' first searches in a page ran in the interpreter, and the compiler then ran in the
-// middle of a keystroke, its first guesses undone a few keystrokes later. So once per page, before
-// the first search, the filters practise on a small list until the engine has compiled them for
-// every kind of question: that first search (the view's first render) then runs compiled too.
+// middle of a keystroke, its first guesses undone a few keystrokes later. So once per page the
+// filters practise on a small list: a few rounds before the first search, so the engine has seen
+// every kind of question when it compiles that search's long loops, and then, when the page is
+// idle, until the engine has compiled them all.
 import { countsOf, filterKey, findingsAt, groupsOf, indexOf, matchesOf, type FilterKey } from "./finding-index";
 
 // A word typed on and taken back, several words, a word found nowhere, the exact filters.
@@ -22,10 +23,12 @@ const practice: FilterKey[] = [
   filterKey(severity as string, host as string, job as string, words as string[]),
 );
 
-// about as often as the engine wants a function run before it compiles it
-const rounds = 60;
+// enough for the engine to note what each step meets; about as often as it wants a function run
+// before it compiles it (some tens of milliseconds in the interpreter)
+const firstRounds = 3;
+const idleRounds = 60;
 
-function practise(): void {
+function practise(rounds: number): void {
   const titles = ["Open port", "open share", "Weak port cipher", "Old driver"];
   const list = Array.from({ length: 48 }, (_, i) => ({
     title: titles[i % 4],
@@ -49,9 +52,13 @@ function practise(): void {
 // compiled code lives as long as the page, and so does this
 let practised = false;
 
+const whenIdle: (work: () => void) => void =
+  typeof requestIdleCallback === "function" ? (work) => requestIdleCallback(work) : (work) => setTimeout(work, 0);
+
 /** Has the filters practise, the first time only. */
 export function warmUpFilters(): void {
   if (practised) return;
   practised = true;
-  practise();
+  practise(firstRounds);
+  whenIdle(() => practise(idleRounds));
 }
