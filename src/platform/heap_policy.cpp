@@ -14,9 +14,13 @@ namespace vorna {
 
 void keep_large_blocks_returnable() {
 #if defined(__GLIBC__)
-    // A bound set explicitly stays fixed: glibc then no longer moves it (nor the trim bound).
+    // A bound set explicitly stays fixed: glibc then no longer moves it (nor the trim bound). The
+    // trim bound is set back to glibc's first value too: blocks freed before this call may have
+    // raised it.
     constexpr int own_pages_from_bytes = 128 * 1024;
+    constexpr int trim_from_bytes = 128 * 1024;
     (void)mallopt(M_MMAP_THRESHOLD, own_pages_from_bytes);
+    (void)mallopt(M_TRIM_THRESHOLD, trim_from_bytes);
 #endif
 }
 
