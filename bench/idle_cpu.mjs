@@ -15,6 +15,8 @@ import { FLOOR, appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
 const seconds = Number(process.env.VORNA_BENCH_SECONDS ?? 60);
 const mode = process.env.VORNA_BENCH_MODE ?? "hidden";
+// a longer settling puts the window past the memory trimmer's first trims after start-up
+const settleSeconds = Number(process.env.VORNA_BENCH_SETTLE_SECONDS ?? 15);
 const defaultTickMs = "20000"; // the demo daemon's own default; the harness stops evolution otherwise
 
 function start(binary, args, env) {
@@ -70,7 +72,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       await closeWindow(id);
       await until(async () => (await visibleWindows()).length === 0, { what: "the window to hide" });
     }
-    await sleep(15000); // start-up, the first refresh and the engine's settling
+    await sleep(settleSeconds * 1000); // start-up, the first refresh and the engine's settling
     printLoad();
     const before = {
       app: cpuOfTree(app.pid),

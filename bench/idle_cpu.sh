@@ -5,6 +5,8 @@
 # with --hidden, closed: shown once and closed to the tray; --profile: where the hidden page's time
 # goes, under DevTools). VORNA_BENCH_BASELINE=/path/to/another/vorna-desktop measures that build
 # beside this one, against the same daemon over the same seconds (hidden mode).
+# VORNA_BENCH_SETTLE_SECONDS (default 15) waits longer before measuring, e.g. 200 to measure the
+# steady program, past the memory trimmer's first trims after start-up.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=$root/bench/idle_cpu.mjs
