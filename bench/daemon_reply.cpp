@@ -129,8 +129,8 @@ void BM_AsciiJson8MiB(benchmark::State& state) {
     for (std::size_t at = body.find("service"); at != std::string::npos; at = body.find("service", at + 4096))
         body.replace(at, 7, "servic\xc3\xa9");
     for (auto _ : state) {
-        auto text = vorna::ascii_json(body);
-        benchmark::DoNotOptimize(text);
+        auto form = vorna::ascii_form(body);
+        benchmark::DoNotOptimize(form);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }

@@ -8,11 +8,6 @@
 
 namespace vorna {
 
-std::string ascii_json(std::string json_text) {
-    auto form = ascii_form(json_text);
-    return form ? std::move(*form) : std::move(json_text);
-}
-
 std::optional<std::string> ascii_form(std::string_view text) {
     const std::size_t first = ascii_run_length(text.data(), text.size());
     if (first == text.size()) return std::nullopt;

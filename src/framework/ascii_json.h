@@ -9,12 +9,9 @@
 namespace vorna {
 
 // JSON text with every character beyond ASCII written as a \u escape: the same value. Outside
-// strings JSON has no such characters, so no parsing is needed; text that is not UTF-8 stays as
-// it is.
-std::string ascii_json(std::string json_text);
-
-// The same form made beside `json_text`, which stays as it is; none when the text already is its
-// own form (ASCII, or not UTF-8).
+// strings JSON has no such characters, so no parsing is needed. Made beside `json_text`, which
+// stays as it is; none when the text already is its own form (ASCII, or not UTF-8), and the
+// caller then sends that text itself.
 std::optional<std::string> ascii_form(std::string_view json_text);
 
 }  // namespace vorna
