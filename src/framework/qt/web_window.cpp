@@ -66,6 +66,11 @@ QWebEngineScript document_script(const char* name, const QString& source, bool o
 
 }  // namespace
 
+QList<QWebEngineScript> document_start_scripts(const QString& content_origin) {
+    return {document_script("vorna-no-webrtc", webrtc_removal_script(), true),
+            document_script("vorna-bridge", guarded_bridge_script(content_origin), false)};
+}
+
 NavigationTarget navigation_target(const QUrl& url) {
     return NavigationTarget{url.scheme().toStdString(), url.host(QUrl::FullyEncoded).toStdString()};
 }
@@ -138,8 +143,7 @@ WebWindow::WebWindow(const WindowSettings& settings, QWebEngineProfile* profile,
     channel_->registerObject(QString::fromLatin1(bridge_object_name), bridge_);
     page_->setWebChannel(channel_);
 
-    page_->scripts().insert(document_script("vorna-no-webrtc", webrtc_removal_script(), true));
-    page_->scripts().insert(document_script("vorna-bridge", guarded_bridge_script(content_origin), false));
+    page_->scripts().insert(document_start_scripts(content_origin));
 
     setPage(page_);
 

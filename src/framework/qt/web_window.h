@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ private:
     NavigationHandler guard_;
     QUrl last_allowed_;
 };
+
+// The scripts every document of a window gets before any of its own runs: the WebRTC removal in
+// every frame, the bridge in the embedded origin's main frame.
+QList<QWebEngineScript> document_start_scripts(const QString& content_origin);
 
 // The URL's scheme and host as the navigation handler sees them.
 NavigationTarget navigation_target(const QUrl& url);
