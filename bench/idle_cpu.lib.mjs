@@ -2,7 +2,13 @@
 // fresh memory costs about 16 us, so they are part of what idling costs.
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import path from "node:path";
+import { APP } from "../tests/e2e/harness.mjs";
 import { treeOf } from "./lib.mjs";
+
+/** The same-messages floor (bench/pulse_floor), built beside the program. */
+export const PULSE_FLOOR =
+  process.env.VORNA_BENCH_PULSE_FLOOR ?? path.join(path.dirname(APP), "bench/pulse_floor/vorna-bench-pulse-floor");
 
 /** Minor and major page faults of every process of the tree, by "pid:name". */
 export function faultsOfTree(pid) {
@@ -43,5 +49,49 @@ export function perfRecord(pid) {
   return async () => {
     perf.kill("SIGINT");
     await exited;
+  };
+}
+
+/**
+ * Reads the daemon's event stream as the program's watcher does and writes each pulse's JSON text
+ * as one line to `sink` (the same-messages floor's stdin), so the floor gets the same pulses at
+ * the same moments. Gives a stop and the count of pulses forwarded so far.
+ */
+export function forwardPulses(daemon, sink) {
+  const abort = new AbortController();
+  let count = 0;
+  const done = (async () => {
+    const response = await fetch(`http://127.0.0.1:${daemon.port}/api/stream`, {
+      headers: { "X-VORNA-Token": daemon.token },
+      signal: abort.signal,
+    });
+    const decoder = new TextDecoder();
+    let pending = "";
+    let event = "";
+    let data = [];
+    for await (const bytes of response.body) {
+      pending += decoder.decode(bytes, { stream: true });
+      let end;
+      while ((end = pending.indexOf("\n")) >= 0) {
+        const line = pending.slice(0, end).replace(/\r$/, "");
+        pending = pending.slice(end + 1);
+        if (line === "") {
+          if (event === "pulse" && data.length) {
+            sink.write(data.join(" ") + "\n");
+            count += 1;
+          }
+          event = "";
+          data = [];
+        } else if (line.startsWith("event:")) event = line.slice(6).trim();
+        else if (line.startsWith("data:")) data.push(line.slice(5).replace(/^ /, ""));
+      }
+    }
+  })().catch(() => {});
+  return {
+    count: () => count,
+    stop: async () => {
+      abort.abort();
+      await done;
+    },
   };
 }

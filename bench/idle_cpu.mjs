@@ -1,6 +1,8 @@
 // Run by bench/idle_cpu.sh: CPU time of the program's whole process tree while its window is
 // hidden, against the demo daemon evolving at its default tick, side by side with the floor program
-// (a never-shown web view of a trivial page) over the same seconds. Asserts nothing.
+// (a never-shown web view of a trivial page) over the same seconds, and beside the same-messages floor
+// (bench/pulse_floor: a never-shown page that, for each of the daemon's pulses, exchanges the channel
+// messages the program's bridge exchanges, and nothing else). Asserts nothing.
 // VORNA_BENCH_MODE "hidden": started with --hidden; "closed": shown once, then closed to the tray.
 // VORNA_BENCH_BASELINE: another build of the program, measured beside this one against the same
 // daemon over the same seconds (an A/B in one run; hidden mode only).
@@ -9,7 +11,7 @@ import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { APP, closeWindow, launchOnce, startDaemon, until, visibleWindows } from "../tests/e2e/harness.mjs";
-import { faultsBetween, faultsOfTree, perfRecord } from "./idle_cpu.lib.mjs";
+import { PULSE_FLOOR, faultsBetween, faultsOfTree, forwardPulses, perfRecord } from "./idle_cpu.lib.mjs";
 import { FLOOR, appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
@@ -19,14 +21,15 @@ const mode = process.env.VORNA_BENCH_MODE ?? "hidden";
 const settleSeconds = Number(process.env.VORNA_BENCH_SETTLE_SECONDS ?? 15);
 const defaultTickMs = "20000"; // the demo daemon's own default; the harness stops evolution otherwise
 
-function start(binary, args, env) {
-  const child = spawn(binary, args, { env, stdio: "ignore" });
+function start(binary, args, env, stdin = "ignore") {
+  const child = spawn(binary, args, { env, stdio: [stdin, "ignore", "ignore"] });
   const exited = new Promise((resolve) => child.once("exit", resolve));
   child.once("error", (error) => {
     throw new Error(`${binary} did not start: ${error.message}`);
   });
   return {
     pid: child.pid,
+    stdin: child.stdin,
     stop: async () => {
       child.kill("SIGKILL");
       await exited;
@@ -61,6 +64,8 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
   const env = appEnv(daemon);
   const app = start(APP, ["--hidden"], env);
   const floor = start(FLOOR, ["--hidden"], env);
+  const pulseFloor = start(PULSE_FLOOR, [], env, "pipe");
+  const pulses = forwardPulses(daemon, pulseFloor.stdin);
   const other =
     baseline && mode === "hidden" ? start(baseline, ["--hidden"], ownHomeEnv(env, "baseline-home")) : undefined;
   try {
@@ -77,6 +82,8 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     const before = {
       app: cpuOfTree(app.pid),
       floor: cpuOfTree(floor.pid),
+      pulseFloor: reading(pulseFloor.pid),
+      pulses: pulses.count(),
       threads: threadCpuOfTree(app.pid),
       faults: faultsOfTree(app.pid),
       floorFaults: faultsOfTree(floor.pid),
@@ -93,6 +100,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       floor: faultsBetween(before.floorFaults, faultsOfTree(floor.pid)),
     };
     const elapsed = (Date.now() - t0) / 1000;
+    const pulseCount = pulses.count() - before.pulses;
     printLoad();
     console.log(
       `${mode}, --scale ${scale}: ${used.app.toFixed(2)} s of CPU in ${elapsed.toFixed(0)} s = ${percent(used.app, elapsed)} (goal <= 0.1 %)`,
@@ -103,6 +111,15 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     );
     console.log(`busiest threads: ${threads}`);
     console.log(`page faults: ${faults.app}; floor program: ${faults.floor}`);
+    const pulseFloorUsed = usage(
+      `same-messages floor (${pulseCount} pulses)`,
+      pulseFloor.pid,
+      before.pulseFloor,
+      elapsed,
+    );
+    console.log(
+      `ours ${percent(used.app, elapsed)}, same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
+    );
     if (other) {
       const baselineUsed = usage(`baseline ${baseline}`, other.pid, before.baseline, elapsed);
       console.log(
@@ -111,6 +128,8 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     }
   } finally {
     await other?.stop();
+    await pulses.stop();
+    await pulseFloor.stop();
     await app.stop();
     await floor.stop();
     await daemon.stop();

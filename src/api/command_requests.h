@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "api/command_args.h"
+#include "api/dispatch.h"
 #include "api/outcome.h"
 
 namespace vorna {
@@ -13,8 +14,8 @@ namespace vorna {
 // passed the commands' checks.
 
 // GET /api/state, the value as JSON text: the largest answer by far goes on as the daemon's text
-// where that reads as its value (api_get_text)
-ApiTextResult daemon_state_request(const NoArgs& args, std::chrono::seconds read_timeout);
+// where that reads as its value (api_get_text); a body equal to `held` answers `held`
+ApiTextResult daemon_state_request(const NoArgs& args, std::chrono::seconds read_timeout, const HeldText& held);
 // GET /api/pulse
 ApiResult daemon_status_request(const NoArgs& args, std::chrono::seconds read_timeout);
 // POST /api/run?job={job}, body {}

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "api/command_args.h"
@@ -29,23 +30,34 @@ struct CommandRow {
     // Decodes the payload (the bridge's text naming the argument on failure), applies the checks
     // (the command's sentence on failure; nothing is sent then), runs the request on the blocking
     // pool. The checked arguments move into the request; the task keeps no copy.
-    // Yields the call's reply.
+    // Yields the call's reply. `held` reaches only a request that takes it (the state's).
     runtime::Task<CommandReply> (*run)(runtime::Runtime& runtime, std::string payload,
-                                       std::chrono::seconds read_timeout);
+                                       std::chrono::seconds read_timeout, HeldText held);
 };
+
+// A request's outcome for `args`, with the caller's held text when the request takes one.
+template <auto request, typename Args>
+auto run_request(const Args& args, std::chrono::seconds read_timeout, const HeldText& held) {
+    if constexpr (std::is_invocable_v<decltype(request), const Args&, std::chrono::seconds, const HeldText&>) {
+        return request(args, read_timeout, held);
+    } else {
+        return request(args, read_timeout);
+    }
+}
 
 // One command's steps as a row's `run`.
 template <auto decode, auto check, auto request>
 runtime::Task<CommandReply> run_command_steps(runtime::Runtime& runtime, std::string payload,
-                                              std::chrono::seconds read_timeout) {
+                                              std::chrono::seconds read_timeout, HeldText held) {
     auto decoded = decode(payload);
     if (!decoded) co_return command_reply(ApiResult(std::unexpected(std::move(decoded.error()))));
     auto checked = check(std::move(*decoded));
     if (!checked) co_return command_reply(ApiResult(std::unexpected(std::move(checked.error()))));
     // the request gives the value as a tree (ApiResult) or, for the state, as text (ApiTextResult)
-    using Result = decltype(request(*checked, read_timeout));
-    auto work = run_blocking(runtime, std::function<Result()>([args = std::move(*checked), read_timeout] {
-                                 return request(args, read_timeout);
+    using Result = decltype(run_request<request>(*checked, read_timeout, held));
+    auto work = run_blocking(runtime, std::function<Result()>([args = std::move(*checked), read_timeout,
+                                                               held = std::move(held)] {
+                                 return run_request<request>(args, read_timeout, held);
                              }));
     co_return command_reply(co_await work);
 }

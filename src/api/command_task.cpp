@@ -13,8 +13,8 @@ namespace vorna {
 namespace {
 
 runtime::DetachedTask command_task(runtime::Runtime& runtime, const CommandRow& row, std::string payload,
-                                   CommandAnswer answer) {
-    auto command = row.run(runtime, std::move(payload), row.read_timeout);
+                                   CommandAnswer answer, HeldText held) {
+    auto command = row.run(runtime, std::move(payload), row.read_timeout, std::move(held));
     CommandReply reply = co_await command;
     if (answer) answer(std::move(reply));
 }
@@ -27,14 +27,15 @@ CommandReply command_reply(const ApiResult& result) {
 }
 
 CommandReply command_reply(ApiTextResult result) {
-    if (result) return CommandReply{true, std::move(result->text)};
+    if (result) return CommandReply{true, std::move(result->text), result->held};
     return CommandReply{false, write_compact_json(Json(result.error()))};
 }
 
 bool start_command(runtime::Runtime& runtime, CommandCall call) {
     const CommandRow* row = find_command(call.name);
     if (row == nullptr) return false;
-    runtime.spawn(command_task(runtime, *row, std::move(call.payload), std::move(call.answer)));
+    runtime.spawn(command_task(runtime, *row, std::move(call.payload), std::move(call.answer),
+                                std::move(call.held)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vorna {
@@ -13,7 +14,12 @@ struct CommandReply {
     bool success = false;
     // Compact JSON text.
     std::string json;
+    // A success whose value text is byte for byte the call's `held` text; `json` stays empty.
+    bool held = false;
 };
+
+// The text of a command's last successful answer that the caller still holds.
+using HeldText = std::shared_ptr<const std::string>;
 
 // Called once per call that reached a command, from one of the runtime's worker threads (not
 // the main thread): the bridge must hand the reply over to its own thread.
@@ -27,6 +33,10 @@ struct CommandCall {
     std::string payload;
     // The one-time answer of the call.
     CommandAnswer answer;
+    // What the caller holds of this command's last answer (none: nothing). A command that reads
+    // its answer as text answers `held` when the daemon's answer is that very text; the daemon
+    // gets the same request either way.
+    HeldText held;
 };
 
 // The application's handler for its own commands. Starts the named command as a task on the

@@ -1,5 +1,7 @@
 #include "api/http.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "api/port.h"
@@ -35,7 +37,42 @@ std::expected<std::vector<HttpHeader>, IoError> read_headers(BufferedReader& rea
     }
 }
 
-std::expected<std::string, IoError> read_body(BufferedReader& reader, const std::vector<HttpHeader>& headers) {
+// A body buffer of `length` bytes, sized for large blocks.
+std::string body_buffer(std::size_t length) {
+    std::string body;
+    body.reserve(large_block_capacity(length));
+    prefer_large_pages(body.data(), body.capacity());
+    body.resize(length);
+    return body;
+}
+
+// The bytes of a body of known length, matched against `held` (of the same length) piece by
+// piece in a small buffer. Nothing when all matched; else the whole body, the matched part taken
+// from `held`.
+std::expected<std::optional<std::string>, IoError> read_against_held(BufferedReader& reader, std::string_view held) {
+    constexpr std::size_t piece_bytes = 32 * 1024;  // on the stack: its pages stay faulted in
+    char piece[piece_bytes];
+    std::size_t matched = 0;
+    while (matched < held.size()) {
+        auto n = reader.read_some(piece, std::min(piece_bytes, held.size() - matched));
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return std::unexpected(IoError{IoErrorKind::unexpected_eof, "failed to fill whole buffer"});
+        if (std::memcmp(piece, held.data() + matched, *n) != 0) {
+            std::string body = body_buffer(held.size());
+            std::memcpy(body.data(), held.data(), matched);
+            std::memcpy(body.data() + matched, piece, *n);
+            const std::size_t have = matched + *n;
+            if (auto r = reader.read_exact(body.data() + have, body.size() - have); !r) return std::unexpected(r.error());
+            return body;
+        }
+        matched += *n;
+    }
+    return std::nullopt;
+}
+
+std::expected<std::optional<std::string>, IoError> read_body(BufferedReader& reader,
+                                                             const std::vector<HttpHeader>& headers,
+                                                             std::optional<std::string_view> held) {
     if (auto coding = response_header(headers, "transfer-encoding")) {
         if (ascii_lowered(*coding).find("chunked") != std::string::npos) {
             return std::unexpected(invalid_data_error("chunked bodies are not expected from the daemon"));
@@ -46,9 +83,8 @@ std::expected<std::string, IoError> read_body(BufferedReader& reader, const std:
         const auto length = parse_unsigned_decimal(*length_text);
         if (!length) return std::unexpected(invalid_data_error("bad content-length"));
         if (*length > max_body_bytes) return std::unexpected(invalid_data_error("body too large"));
-        body.reserve(large_block_capacity(static_cast<std::size_t>(*length)));
-        prefer_large_pages(body.data(), body.capacity());
-        body.resize(static_cast<std::size_t>(*length));
+        if (held && !held->empty() && held->size() == *length) return read_against_held(reader, *held);
+        body = body_buffer(static_cast<std::size_t>(*length));
         if (auto r = reader.read_exact(body.data(), body.size()); !r) return std::unexpected(r.error());
         return body;
     }
@@ -103,7 +139,8 @@ std::expected<std::size_t, IoError> read_header_line(BufferedReader& reader, std
     return *n;
 }
 
-std::expected<DaemonResponse, IoError> read_daemon_response(BufferedReader& reader) {
+std::expected<DaemonResponse, IoError> read_daemon_response(BufferedReader& reader,
+                                                            std::optional<std::string_view> held) {
     std::string line;
     auto n = read_header_line(reader, line);
     if (!n) return std::unexpected(n.error());
@@ -115,9 +152,14 @@ std::expected<DaemonResponse, IoError> read_daemon_response(BufferedReader& read
     auto headers = read_headers(reader);
     if (!headers) return std::unexpected(headers.error());
     response.headers = std::move(*headers);
-    auto body = read_body(reader, response.headers);
+    // only a 200 body can stand for the held answer; any other is read for its sentence
+    auto body = read_body(reader, response.headers, response.status == 200 ? held : std::nullopt);
     if (!body) return std::unexpected(body.error());
-    response.body = std::move(*body);
+    if (*body) {
+        response.body = std::move(**body);
+    } else {
+        response.body_held = true;
+    }
     return response;
 }
 
@@ -141,7 +183,8 @@ std::string build_request_head(std::string_view method, std::string_view path, s
 
 std::expected<DaemonResponse, IoError> send_request(std::string_view method, std::string_view path,
                                                     std::string_view token, std::optional<std::string_view> body,
-                                                    std::chrono::milliseconds read_timeout) {
+                                                    std::chrono::milliseconds read_timeout,
+                                                    std::optional<std::string_view> held) {
     const std::uint16_t port = daemon_port();
     auto connected = connect_loopback(port);
     if (!connected) return std::unexpected(connected.error());
@@ -156,7 +199,7 @@ std::expected<DaemonResponse, IoError> send_request(std::string_view method, std
         if (auto r = socket->write_all(*body); !r) return std::unexpected(r.error());
     }
     BufferedReader reader(std::move(socket));
-    return read_daemon_response(reader);
+    return read_daemon_response(reader, held);
 }
 
 }  // namespace vorna

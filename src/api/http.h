@@ -29,6 +29,8 @@ struct DaemonResponse {
     std::uint16_t status = 0;
     std::vector<HttpHeader> headers;  // in the order received, trimmed, at most max_header_count
     std::string body;                 // bytes as received
+    // The body was byte for byte the held text the reader was given; `body` stays empty then.
+    bool body_held = false;
 };
 
 // The request head (`ApiRequest`): request line, Host, User-Agent, Accept, Connection, the token,
@@ -37,13 +39,17 @@ std::string build_request_head(std::string_view method, std::string_view path, s
                                std::string_view token, std::optional<std::size_t> body_length);
 
 // Connects to the daemon port, writes the head in one write and the body in a second, reads one
-// reply, closes. `read_timeout` bounds each wait of one receive.
+// reply, closes. `read_timeout` bounds each wait of one receive. `held`: as read_daemon_response.
 std::expected<DaemonResponse, IoError> send_request(std::string_view method, std::string_view path,
                                                     std::string_view token, std::optional<std::string_view> body,
-                                                    std::chrono::milliseconds read_timeout);
+                                                    std::chrono::milliseconds read_timeout,
+                                                    std::optional<std::string_view> held = std::nullopt);
 
-// Reads one reply from a reader positioned at its status line.
-std::expected<DaemonResponse, IoError> read_daemon_response(BufferedReader& reader);
+// Reads one reply from a reader positioned at its status line. With `held` (a text the caller
+// already has), a 200 body of known length is compared with it as it arrives: one equal byte for
+// byte gives `body_held` and is never stored, so an unchanged answer costs no body buffer.
+std::expected<DaemonResponse, IoError> read_daemon_response(BufferedReader& reader,
+                                                            std::optional<std::string_view> held = std::nullopt);
 
 // Appends one reply line (up to and including LF, at most max_header_line_bytes) and gives its
 // length, 0 at the end of the stream. Errors: "stream did not contain valid UTF-8",

@@ -53,10 +53,11 @@ std::string connect_error_text(const IoError& error) {
 namespace {
 
 // A GET's reply, or the sentence for a failed exchange.
-std::expected<DaemonResponse, std::string> get_response(std::string_view path, std::chrono::milliseconds read_timeout) {
+std::expected<DaemonResponse, std::string> get_response(std::string_view path, std::chrono::milliseconds read_timeout,
+                                                        std::optional<std::string_view> held = std::nullopt) {
     auto token = load_client_token();
     if (!token) return std::unexpected(std::move(token.error()));
-    auto response = send_request("GET", path, *token, std::nullopt, read_timeout);
+    auto response = send_request("GET", path, *token, std::nullopt, read_timeout, held);
     if (!response) return std::unexpected(connect_error_text(response.error()));
     return std::move(*response);
 }
@@ -76,16 +77,18 @@ ApiResult api_get(std::string_view path, std::chrono::milliseconds read_timeout)
     return std::unexpected(get_refusal(*response));
 }
 
-ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read_timeout) {
-    auto response = get_response(path, read_timeout);
+ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read_timeout,
+                           std::optional<std::string_view> held) {
+    auto response = get_response(path, read_timeout, held);
     if (!response) return std::unexpected(std::move(response.error()));
     if (response->status != 200) return std::unexpected(get_refusal(*response));
+    if (response->body_held) return ApiText{std::string(), true};
     auto text = json_value_text(std::move(response->body));
     if (!text) {
         return std::unexpected("VORNA-1 answered HTTP " + status_text(response->status) +
                                " with a body that is not JSON");
     }
-    return std::move(*text);
+    return ApiText{std::move(text->text)};
 }
 
 ApiResult api_post(std::string_view path, const Json& body, std::chrono::milliseconds read_timeout) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,22 @@ using ApiResult = std::expected<Json, std::string>;
 // GET: 200 gives the body as JSON; anything else a sentence.
 ApiResult api_get(std::string_view path, std::chrono::milliseconds read_timeout);
 
-// The daemon's answer as JSON text of its value, or a ready-to-show sentence.
-using ApiTextResult = std::expected<JsonText, std::string>;
+// The daemon's answer as JSON text of its value. `held`: the body was byte for byte the text the
+// caller held, and that text is the answer (`text` stays empty).
+struct ApiText {
+    std::string text;
+    bool held = false;
+};
+
+// The daemon's answer as JSON text, or a ready-to-show sentence.
+using ApiTextResult = std::expected<ApiText, std::string>;
 
 // api_get with the value as JSON text (json_value_text): the same request, statuses and sentences.
-ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read_timeout);
+// `held`: the text of an earlier answer of this GET that the caller holds; a body equal to it
+// byte for byte comes back as `held` without being stored or checked again (the held text is
+// already its own value text).
+ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read_timeout,
+                           std::optional<std::string_view> held = std::nullopt);
 
 // POST with `body` written as compact JSON: 2xx gives the body as JSON (null when not JSON).
 ApiResult api_post(std::string_view path, const Json& body, std::chrono::milliseconds read_timeout);

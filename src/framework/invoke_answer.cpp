@@ -7,6 +7,8 @@ namespace vorna {
 struct InvokeAnswer::State {
     std::mutex mutex;
     Deliver deliver;
+    DeliverHeld deliver_held;
+    std::shared_ptr<const std::string> held;  // set once, before any other thread sees the state
     bool answered = false;
     bool dropped = false;       // the answer object went away unanswered
     bool handler_done = false;  // the handler has returned
@@ -22,6 +24,25 @@ struct InvokeAnswer::State {
             target = std::move(deliver);
         }
         if (target) target(ok, std::move(text));
+    }
+
+    // Sends the held text as the one answer; the text itself when nobody takes it otherwise.
+    void send_held() {
+        DeliverHeld target;
+        {
+            std::lock_guard lock(mutex);
+            if (answered) return;
+            if (deliver_held) {
+                answered = true;
+                target = std::move(deliver_held);
+                deliver = nullptr;
+            }
+        }
+        if (target) {
+            target();
+        } else {
+            send(true, *held);
+        }
     }
 };
 
@@ -43,6 +64,23 @@ InvokeAnswer::~InvokeAnswer() {
         reject_now = state_->handler_done && state_->taken;
     }
     if (reject_now) state_->send(false, dropped_call_failure.dump());
+}
+
+InvokeAnswer::InvokeAnswer(Deliver deliver, std::shared_ptr<const std::string> held, DeliverHeld deliver_held)
+    : InvokeAnswer(std::move(deliver)) {
+    state_->held = std::move(held);
+    state_->deliver_held = std::move(deliver_held);
+}
+
+std::shared_ptr<const std::string> InvokeAnswer::held() const { return state_ ? state_->held : nullptr; }
+
+void InvokeAnswer::resolve_held() {
+    if (!state_) return;
+    if (state_->held) {
+        state_->send_held();
+    } else {
+        state_->send(false, dropped_call_failure.dump());
+    }
 }
 
 void InvokeAnswer::resolve(std::string json_text) {

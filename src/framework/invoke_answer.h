@@ -14,8 +14,13 @@ class InvokeAnswer {
 public:
     // ok: `json_text` is the success value as JSON text; otherwise the failure value as JSON text.
     using Deliver = std::function<void(bool ok, std::string json_text)>;
+    // A success with the very text the page said it holds.
+    using DeliverHeld = std::function<void()>;
 
     explicit InvokeAnswer(Deliver deliver);
+    // `held`: the text of this command's last answer that the page holds; a success with exactly
+    // that text goes to `deliver_held` instead, without the text (resolve_held).
+    InvokeAnswer(Deliver deliver, std::shared_ptr<const std::string> held, DeliverHeld deliver_held);
     InvokeAnswer(InvokeAnswer&&) noexcept = default;
     InvokeAnswer& operator=(InvokeAnswer&&) noexcept = default;
     InvokeAnswer(const InvokeAnswer&) = delete;
@@ -24,6 +29,11 @@ public:
 
     // Resolves the page's promise with the value parsed from `json_text`.
     void resolve(std::string json_text);
+    // Resolves it with the held text (through `deliver_held`); the failure of a dropped answer
+    // for a call that holds none.
+    void resolve_held();
+    // What the page holds, or none.
+    std::shared_ptr<const std::string> held() const;
     // Rejects the page's promise with `value`.
     void reject(const nlohmann::json& value);
     // Rejects it with the value parsed from `json_text`.

@@ -11,12 +11,15 @@ bool handle_command(std::string command, nlohmann::json payload, InvokeAnswer an
     auto shared = std::make_shared<InvokeAnswer>(std::move(answer));
     CommandCall call{std::move(command), payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                      [shared](CommandReply reply) {
-                         if (reply.success) {
+                         if (reply.held) {
+                             shared->resolve_held();
+                         } else if (reply.success) {
                              shared->resolve(std::move(reply.json));
                          } else {
                              shared->reject_text(std::move(reply.json));
                          }
-                     }};
+                     },
+                     shared->held()};
     return dispatch_command(std::move(call));
 }
 

@@ -184,6 +184,43 @@ TEST_F(CommandRequests, DaemonOutcomesArePassedOnUnchanged) {
     }
 }
 
+TEST_F(CommandRequests, HeldTextStandsForAnEqualStateAndChangesNothingElse) {
+    const std::string held = R"({"findings":[{"id":"f1"}],"score":7})";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string daemon_reply;
+        bool success;
+        bool held;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"equal state", "daemon_state", ok_reply(held), true, true, ""},
+        {"changed state", "daemon_state", ok_reply(R"({"score":8})"), true, false, R"({"score":8})"},
+        {"state of another length", "daemon_state", ok_reply(held + " "), true, false, held + " "},
+        {"not JSON", "daemon_state", ok_reply("not json"), false, false,
+         R"("VORNA-1 answered HTTP 200 with a body that is not JSON")"},
+        {"equal body, other status", "daemon_state", reply_with("HTTP/1.1 503 Unavailable", held), false, false,
+         R"("VORNA-1 answered HTTP 503")"},
+        {"a command read as a value ignores it", "daemon_status", ok_reply(held), true, false, held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.name == "daemon_state" ? "/api/state" : "/api/pulse";
+        const std::string request = expected_request("GET", path, std::nullopt);
+        ScriptedPeer peer({answer_request(request, c.daemon_reply)}, port_);
+        PendingCall pending;
+        CommandCall call = pending.call(c.name, "{}");
+        call.held = std::make_shared<const std::string>(held);
+        ASSERT_TRUE(start_command(runtime_, std::move(call)));
+        const CommandReply reply = pending.get();
+        EXPECT_EQ(reply.success, c.success);
+        EXPECT_EQ(reply.held, c.held);
+        EXPECT_EQ(reply.json, c.json);
+        EXPECT_EQ(peer.received(0), request);  // the daemon gets the same request either way
+    }
+}
+
 TEST_F(CommandRequests, NothingIsSentWhenDecodingOrACheckFails) {
     const std::pair<std::string, std::string> calls[] = {
         {"run_collector", R"({"job":""})"},

@@ -116,11 +116,16 @@ void Bridge::start(int call, const QString& command_text, const QString& args_te
         if (last != known_.end() && last->second->mark == *known) held = last->second;
     }
     QPointer<Bridge> self(this);
-    InvokeAnswer reply([self, call, command, keeps = known.has_value(), held](bool ok, std::string json_text) {
+    auto same = [self, call] {
+        post_to_main_thread([self, call] {
+            if (self) emit self->answerSame(call);
+        });
+    };
+    // the command may compare its answer with the held text as it reads it
+    auto held_text = held ? std::shared_ptr<const std::string>(held, &held->text) : nullptr;
+    InvokeAnswer reply([self, call, command, keeps = known.has_value(), held, same](bool ok, std::string json_text) {
         if (ok && held && held->text == json_text) {
-            post_to_main_thread([self, call] {
-                if (self) emit self->answerSame(call);
-            });
+            same();
             return;
         }
         if (ok && keeps) {
@@ -134,7 +139,7 @@ void Bridge::start(int call, const QString& command_text, const QString& args_te
         post_to_main_thread([self, call, ok, text = page_form(shared(std::move(json_text)))]() mutable {
             if (self) self->deliver(call, ok, std::move(text), 0);
         });
-    });
+    }, std::move(held_text), same);
     auto state = reply.state();
     bool taken = host_->handle ? host_->handle(command, std::move(*args), std::move(reply)) : false;
     InvokeAnswer::settle_after_handler(state, taken, nlohmann::json("command " + command + " not found"));

@@ -7,9 +7,10 @@
 namespace vorna {
 namespace {
 
-std::expected<DaemonResponse, IoError> read_reply(std::string bytes, std::size_t piece = 0) {
+std::expected<DaemonResponse, IoError> read_reply(std::string bytes, std::size_t piece = 0,
+                                                  std::optional<std::string_view> held = std::nullopt) {
     BufferedReader reader(std::make_unique<MemoryByteReader>(std::move(bytes), piece));
-    return read_daemon_response(reader);
+    return read_daemon_response(reader, held);
 }
 
 std::string error_text(const std::expected<DaemonResponse, IoError>& reply) {
@@ -153,6 +154,69 @@ TEST(ReplyReader, BodyAfterHeadInOneBufferIsKept) {
     auto bytewise = read_reply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 1);
     ASSERT_TRUE(bytewise);
     EXPECT_EQ(bytewise->body, "hello");
+}
+
+// A text of `size` bytes with no run that repeats at a short distance, so a misplaced copy shows.
+std::string varied_text(std::size_t size) {
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + i / 89) % 90);
+    return text;
+}
+
+TEST(ReplyReader, BodyAgainstHeldText) {
+    // larger than the reader's own buffer and than one comparison step, so later steps count
+    const std::string held = varied_text(100000);
+    auto changed_at = [&](std::size_t at) {
+        std::string body = held;
+        body[at] = body[at] == 'x' ? 'y' : 'x';
+        return body;
+    };
+    struct Case {
+        const char* name;
+        std::string status_line;
+        std::string body;
+        std::optional<std::size_t> announced;  // the Content-Length sent (none: the body's size; 0: no header)
+        bool held;                             // the reply stands for the held text
+        std::string error;                     // else the failure, or none
+    };
+    const Case cases[] = {
+        {"equal", "HTTP/1.1 200 OK", held, {}, true, ""},
+        {"differs in the first byte", "HTTP/1.1 200 OK", changed_at(0), {}, false, ""},
+        {"differs in the first step", "HTTP/1.1 200 OK", changed_at(4000), {}, false, ""},
+        {"differs in a later step", "HTTP/1.1 200 OK", changed_at(70001), {}, false, ""},
+        {"differs in the last byte", "HTTP/1.1 200 OK", changed_at(held.size() - 1), {}, false, ""},
+        {"shorter", "HTTP/1.1 200 OK", held.substr(0, held.size() - 1), {}, false, ""},
+        {"longer", "HTTP/1.1 200 OK", held + "!", {}, false, ""},
+        {"equal without a length is read", "HTTP/1.1 200 OK", held, 0, false, ""},
+        {"equal under another status is read", "HTTP/1.1 500 Oops", held, {}, false, ""},
+        {"ends while equal", "HTTP/1.1 200 OK", held.substr(0, 80000), held.size(), false,
+         "failed to fill whole buffer"},
+        {"ends after a difference", "HTTP/1.1 200 OK", changed_at(100).substr(0, 80000), held.size(), false,
+         "failed to fill whole buffer"},
+    };
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{4093}, std::size_t{65536}}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.name) + ", pieces of " + std::to_string(piece);
+            const std::size_t length = c.announced.value_or(c.body.size());
+            const std::string head = c.status_line + "\r\n" +
+                                     (length ? "Content-Length: " + std::to_string(length) + "\r\n" : "") + "\r\n";
+            auto reply = read_reply(head + c.body, piece, held);
+            if (!c.error.empty()) {
+                ASSERT_FALSE(reply) << what;
+                EXPECT_EQ(reply.error().kind, IoErrorKind::unexpected_eof) << what;
+                EXPECT_EQ(reply.error().text, c.error) << what;
+                continue;
+            }
+            ASSERT_TRUE(reply) << what << error_text(reply);
+            EXPECT_EQ(reply->body_held, c.held) << what;
+            EXPECT_EQ(reply->body, c.held ? std::string() : c.body) << what;
+        }
+    }
+    // without a held text every body is read as it is
+    auto plain = read_reply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 0, std::nullopt);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->body_held);
+    EXPECT_EQ(plain->body, "hello");
 }
 
 }  // namespace
