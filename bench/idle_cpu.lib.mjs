@@ -42,9 +42,15 @@ export function perfRecord(pid) {
   const file = process.env.VORNA_BENCH_PERF;
   if (!file) return async () => {};
   const event = process.env.VORNA_BENCH_PERF_EVENT ?? "page-faults";
-  const perf = spawn("perf", ["record", "-q", "-e", event, "-g", "-o", file, "-p", treeOf(pid).join(",")], {
-    stdio: "ignore",
-  });
+  // VORNA_BENCH_PERF_GRAPH=dwarf unwinds the libraries built without frame pointers (heavy: rare events only)
+  const graph = process.env.VORNA_BENCH_PERF_GRAPH ?? "fp";
+  const perf = spawn(
+    "perf",
+    ["record", "-q", "-e", event, "--call-graph", graph, "-o", file, "-p", treeOf(pid).join(",")],
+    {
+      stdio: "ignore",
+    },
+  );
   const exited = new Promise((resolve) => perf.once("exit", resolve));
   return async () => {
     perf.kill("SIGINT");
