@@ -1,4 +1,4 @@
-import { Show, type Component } from "solid-js";
+import { createSignal, onMount, Show, type Component, type JSX } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import { useStore, type ViewKey } from "../store";
 import { AppHeader } from "./AppHeader";
@@ -14,6 +14,7 @@ import {
   FindingsView,
   ReviewView,
   SettingsView,
+  afterFirstPaint,
 } from "./lazy-parts";
 
 const viewComponents: Record<ViewKey, Component> = {
@@ -39,6 +40,17 @@ function CurrentView() {
   );
 }
 
+/**
+ * Parts that are never drawn at the first paint, rendered only after it: a lazy part starts loading
+ * its chunk when rendered, and those chunks would hold that paint up. What the store asked of them
+ * meanwhile (an open palette, a finding to show) holds when they come.
+ */
+function AfterFirstPaint(props: { children: JSX.Element }) {
+  const [painted, setPainted] = createSignal(false);
+  onMount(() => afterFirstPaint(() => setPainted(true)));
+  return <Show when={painted()}>{props.children}</Show>;
+}
+
 export function App() {
   // The components kit shares tooltip timing globally, so no provider element is needed.
   return (
@@ -55,8 +67,10 @@ export function App() {
           </main>
         </div>
       </div>
-      <FindingDrawer />
-      <CommandPalette />
+      <AfterFirstPaint>
+        <FindingDrawer />
+        <CommandPalette />
+      </AfterFirstPaint>
       <ToastStack />
     </>
   );
