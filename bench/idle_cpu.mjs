@@ -57,6 +57,13 @@ function usage(name, pid, before, elapsed) {
   return used;
 }
 
+// The memory trimmer's CPU between two thread readings: one of its first trims after start-up
+// (60, 120, 240 s apart) costs about 0.1 s, which a program running for hours spends once in 32 minutes.
+const trimmerSeconds = (before, after) =>
+  [...after]
+    .filter(([name]) => name.endsWith(":vorna-trim"))
+    .reduce((sum, [name, s]) => sum + s - (before.get(name) ?? 0), 0);
+
 const reading = (pid) => ({ cpu: cpuOfTree(pid), threads: threadCpuOfTree(pid), faults: faultsOfTree(pid) });
 
 test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
@@ -94,7 +101,9 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     await sleep(seconds * 1000);
     await stopPerf();
     const used = { app: cpuOfTree(app.pid) - before.app, floor: cpuOfTree(floor.pid) - before.floor };
-    const threads = topThreads(before.threads, threadCpuOfTree(app.pid));
+    const threadsAfter = threadCpuOfTree(app.pid);
+    const threads = topThreads(before.threads, threadsAfter);
+    const trimmer = trimmerSeconds(before.threads, threadsAfter);
     const faults = {
       app: faultsBetween(before.faults, faultsOfTree(app.pid)),
       floor: faultsBetween(before.floorFaults, faultsOfTree(floor.pid)),
@@ -118,7 +127,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       elapsed,
     );
     console.log(
-      `ours ${percent(used.app, elapsed)}, same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
+      `ours ${percent(used.app, elapsed)} (${percent(used.app - trimmer, elapsed)} without the memory trimmer's ${trimmer.toFixed(2)} s), same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
     );
     if (other) {
       const baselineUsed = usage(`baseline ${baseline}`, other.pid, before.baseline, elapsed);
