@@ -1,7 +1,7 @@
 // Helpers of the whole-program benchmarks (run inside tests/e2e/run's environment): processes
 // under DevTools, the process tree's CPU time and PSS, medians.
 import { spawn } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
+import { closeSync, openSync, readFileSync, readSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { APP, freePort, until } from "../tests/e2e/harness.mjs";
@@ -168,6 +168,80 @@ export function pssByKind(pid) {
   return kinds;
 }
 
+const isSharedMemory = (name) => /^(\/dev\/shm\/|\/memfd:|memfd:|\/SYSV|SYSV)/.test(name);
+
+// The resident pages of one process as [physical frame, class, mapping name] triples, the class
+// "anon" (the process's own, copy-on-write ones in file mappings included), "shmem" or "file".
+// Needs root to see the frames.
+function residentFrames(pid) {
+  const frames = [];
+  const smaps = readFileSync(`/proc/${pid}/smaps`, "utf8");
+  const fd = openSync(`/proc/${pid}/pagemap`, "r");
+  try {
+    const chunk = Buffer.alloc(1 << 20);
+    for (const m of smaps.matchAll(/^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \S+[ \t]*(.*)\n(?:.*\n)*?Rss:\s+(\d+) kB/gm)) {
+      if (m[4] === "0") continue;
+      const name = m[3];
+      const shared = isSharedMemory(name) ? "shmem" : "file";
+      const end = parseInt(m[2], 16) / 4096;
+      for (let page = parseInt(m[1], 16) / 4096; page < end;) {
+        const count = Math.min(end - page, chunk.length / 8);
+        const got = readSync(fd, chunk, 0, count * 8, page * 8) / 8;
+        if (got === 0) break;
+        const words = new Uint32Array(chunk.buffer, chunk.byteOffset, got * 2);
+        for (let i = 0; i < got; i++) {
+          const high = words[2 * i + 1];
+          // bit 63: present; bit 61: a file page or shared memory
+          if (high & 0x80000000)
+            frames.push([(high & 0x7fffff) * 2 ** 32 + words[2 * i], high & 0x20000000 ? shared : "anon", name]);
+        }
+        page += got;
+      }
+    }
+  } finally {
+    closeSync(fd);
+  }
+  return frames;
+}
+
+/**
+ * PSS as if nothing outside the tree shared its pages: each resident page counts once across the
+ * tree, split among the tree's processes that map it. Plain PSS also splits the engine's libraries
+ * with every other program that has them mapped (other launches on a shared machine), which makes
+ * it swing by tens of MiB from one launch to the next. `keyOf(kind, pageClass, mappingName)` names
+ * the group a page's share goes to; gives MiB per group.
+ */
+export function treePss(pid, keyOf) {
+  const perProcess = [];
+  const holders = new Map();
+  for (const p of treeOf(pid)) {
+    try {
+      const frames = residentFrames(p);
+      perProcess.push([kindOf(p), frames]);
+      for (const [frame] of frames) holders.set(frame, (holders.get(frame) ?? 0) + 1);
+    } catch {}
+  }
+  const groups = {};
+  for (const [kind, frames] of perProcess)
+    for (const [frame, cls, name] of frames) {
+      const key = keyOf(kind, cls, name);
+      groups[key] = (groups[key] ?? 0) + 4 / 1024 / holders.get(frame);
+    }
+  return groups;
+}
+
+/** treePss per process kind: { pss, anon, file, shmem } in MiB. */
+export function treePssByKind(pid) {
+  const kinds = {};
+  for (const [key, mib] of Object.entries(treePss(pid, (kind, cls) => `${kind}\t${cls}`))) {
+    const [kind, cls] = key.split("\t");
+    const entry = (kinds[kind] ??= { pss: 0, anon: 0, file: 0, shmem: 0 });
+    entry.pss += mib;
+    entry[cls] += mib;
+  }
+  return kinds;
+}
+
 /**
  * Spawns `binary`, waits for the first contentful paint of its page matching `pageUrl`, then 10 s;
  * gives the ms from spawn to that paint, the tree's PSS and its PSS per process kind.
@@ -178,7 +252,8 @@ export async function launchAndMeasure(binary, env, pageUrl) {
   try {
     const paint = await firstPaintTime(app.page);
     await sleep(10000);
-    return { ms: paint - started, pss: pssOfTree(app.child.pid), kinds: pssByKind(app.child.pid) };
+    const pid = app.child.pid;
+    return { ms: paint - started, pss: pssOfTree(pid), kinds: pssByKind(pid), tree: treePssByKind(pid) };
   } finally {
     await app.stop();
   }

@@ -1,12 +1,13 @@
 // Where the memory of one launch sits 10 s after its first paint, the real program beside the floor:
 // the page's script heap (before and after a collection) and DOM counters, and each process's
-// mappings grouped by name. VORNA_BENCH_SNAPSHOT=PREFIX also writes a heap snapshot of each page.
+// mappings grouped by name, plainly and counted within the tree. VORNA_BENCH_SNAPSHOT=PREFIX also
+// writes a heap snapshot of each page, VORNA_BENCH_SMAPS=PREFIX each process's smaps.
 // (The engine's memory-infra dump, Tracing.requestMemoryDump, ends this engine's DevTools session.)
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_breakdown.mjs tests/e2e/run; prints, asserts nothing.
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
-import { FLOOR, appEnv, firstPaintTime, sleep, startWithDevtools, treeOf } from "./lib.mjs";
+import { FLOOR, appEnv, firstPaintTime, kindOf, sleep, startWithDevtools, treeOf, treePss } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 const mib = (b) => (b / 1048576).toFixed(1);
@@ -60,6 +61,30 @@ function printSmaps(label, pid) {
   console.log(`${label} ${kind} ${pid} smaps: ${rows.join(", ")}`);
 }
 
+// The tree's pages grouped by process kind and mapping (lib.mjs treePss: each page counted once in
+// the tree), MiB; "(a)" marks a file mapping's own copied pages.
+function printTreeGroups(label, pid) {
+  const groups = treePss(pid, (kind, cls, name) => {
+    // the engine's shared memory (tiles, mostly) is one mapping per buffer
+    if (cls === "shmem" && name.startsWith("/dev/shm/")) return `${kind}\t[engine shared memory]`;
+    const base = name.replace(/.*\//, "") || "[anon]";
+    return `${kind}\t${cls === "anon" && name.startsWith("/") ? `${base}(a)` : base}`;
+  });
+  const kinds = {};
+  for (const [key, mib] of Object.entries(groups)) {
+    const [kind, name] = key.split("\t");
+    (kinds[kind] ??= []).push([name, mib]);
+  }
+  for (const [kind, rows] of Object.entries(kinds)) {
+    const total = rows.reduce((a, [, mib]) => a + mib, 0);
+    const shown = rows
+      .filter(([, mib]) => mib >= 0.5)
+      .sort((x, y) => y[1] - x[1])
+      .map(([name, mib]) => `${name} ${mib.toFixed(1)}`);
+    console.log(`${label} ${kind} within the tree ${total.toFixed(1)}: ${shown.join(", ")}`);
+  }
+}
+
 async function look(label, binary, env, pageUrl) {
   const app = await startWithDevtools(binary, extraArgs, env, pageUrl);
   try {
@@ -75,7 +100,17 @@ async function look(label, binary, env, pageUrl) {
     await cdp.send("HeapProfiler.collectGarbage");
     const heap2 = await cdp.send("Runtime.getHeapUsage");
     console.log(`${label} heap after a collection: used ${mib(heap2.usedSize)} total ${mib(heap2.totalSize)}`);
-    for (const p of treeOf(app.child.pid)) printSmaps(label, p);
+    for (const p of treeOf(app.child.pid)) {
+      printSmaps(label, p);
+      if (process.env.VORNA_BENCH_SMAPS)
+        try {
+          writeFileSync(
+            `${process.env.VORNA_BENCH_SMAPS}.${label}.${kindOf(p)}.${p}`,
+            readFileSync(`/proc/${p}/smaps`),
+          );
+        } catch {}
+    }
+    printTreeGroups(label, app.child.pid);
     if (process.env.VORNA_BENCH_SNAPSHOT) {
       const parts = [];
       cdp.on("HeapProfiler.addHeapSnapshotChunk", (e) => parts.push(e.chunk));

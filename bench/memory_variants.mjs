@@ -1,7 +1,8 @@
 // A/B of launches of the real program beside the floor, run after run in one environment:
 // VORNA_BENCH_VARIANTS is a JSON list of environment objects (an "APP" entry names another binary),
 // e.g. '[{}, {"QTWEBENGINE_CHROMIUM_FLAGS": "--num-raster-threads=1"}]'. Prints each one's median
-// first paint and PSS per process kind (anonymous + shared memory / all) 10 s after the paint.
+// first paint and PSS per process kind (anonymous + shared memory / all) 10 s after the paint; then
+// the PSS within the tree (lib.mjs treePssByKind) per kind (anonymous + shared / file / all).
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_variants.mjs tests/e2e/run; asserts nothing.
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
@@ -39,6 +40,12 @@ test("memory variants", async () => {
     console.log(
       `${label}: paint ${median(rs.map((r) => r.ms)).toFixed(0)} ms (${rs.map((r) => r.ms).join(" ")}), anon+shmem ${totalPriv.toFixed(1)} pss ${total.toFixed(1)} | ${cells.join(", ")}`,
     );
+    const treeCells = names.map(
+      (n) =>
+        `${n} ${median(rs.map((r) => own(r.tree[n]))).toFixed(1)}/${median(rs.map((r) => r.tree[n]?.file ?? 0)).toFixed(1)}/${median(rs.map((r) => r.tree[n]?.pss ?? 0)).toFixed(1)}`,
+    );
+    const treeTotal = median(rs.map((r) => Object.values(r.tree).reduce((a, e) => a + e.pss, 0)));
+    console.log(`${label}: pss within the tree ${treeTotal.toFixed(1)} | ${treeCells.join(", ")}`);
   };
   show("floor", floor);
   for (const [v, extra] of variants.entries()) show(JSON.stringify(extra), results[v]);
