@@ -1,7 +1,8 @@
 // Helpers of the whole-program benchmarks (run inside tests/e2e/run's environment): processes
 // under DevTools, the process tree's CPU time and PSS, medians.
 import { spawn } from "node:child_process";
-import { closeSync, openSync, readFileSync, readSync, readdirSync } from "node:fs";
+import { closeSync, cpSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { APP, freePort, until } from "../tests/e2e/harness.mjs";
@@ -13,6 +14,28 @@ export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname)
 export const FLOOR = process.env.VORNA_BENCH_FLOOR ?? path.join(path.dirname(APP), "bench/floor/vorna-bench-floor");
 export const BODY_FLOOR =
   process.env.VORNA_BENCH_BODY_FLOOR ?? path.join(ROOT, "build/linux/bench/body_floor/vorna-bench-body-floor");
+
+export const PAGE_FLOOR =
+  process.env.VORNA_BENCH_PAGE_FLOOR ?? path.join(ROOT, "build/linux/bench/page_floor/vorna-bench-page-floor");
+export const DIST = path.join(ROOT, "ui/dist");
+
+// The document without what would run or be refused: scripts, preloads, the policy (the program's
+// policy refuses inline style elements, so they go too).
+export const staticCopy = (html) =>
+  "<!doctype html>" +
+  html
+    .replace(/<script\b[\s\S]*?<\/script>/gi, "")
+    .replace(/<style\b[\s\S]*?<\/style>/gi, "")
+    .replace(/<link\b[^>]*rel="modulepreload"[^>]*>/gi, "")
+    .replace(/<meta\b[^>]*http-equiv="Content-Security-Policy"[^>]*>/gi, "");
+
+/** A folder with the web build and snapshot.html, a static copy of the document `html`. */
+export function pageCopyFolder(html) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), "vorna-page-floor-"));
+  cpSync(DIST, folder, { recursive: true });
+  writeFileSync(path.join(folder, "snapshot.html"), staticCopy(html));
+  return folder;
+}
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -244,16 +267,19 @@ export function treePssByKind(pid) {
 
 /**
  * Spawns `binary`, waits for the first contentful paint of its page matching `pageUrl`, then 10 s;
- * gives the ms from spawn to that paint, the tree's PSS and its PSS per process kind.
+ * gives the ms from spawn to that paint, the tree's PSS, its PSS per process kind (plainly and within
+ * the tree) and the page's document as it then stands.
  */
-export async function launchAndMeasure(binary, env, pageUrl) {
+export async function launchAndMeasure(binary, env, pageUrl, args = []) {
   const started = Date.now();
-  const app = await startWithDevtools(binary, [], env, pageUrl);
+  const app = await startWithDevtools(binary, args, env, pageUrl);
   try {
     const paint = await firstPaintTime(app.page);
     await sleep(10000);
     const pid = app.child.pid;
-    return { ms: paint - started, pss: pssOfTree(pid), kinds: pssByKind(pid), tree: treePssByKind(pid) };
+    const measured = { ms: paint - started, pss: pssOfTree(pid), kinds: pssByKind(pid), tree: treePssByKind(pid) };
+    // read after the measures: the copy is made inside the page
+    return { ...measured, document: await app.page.evaluate(() => document.documentElement.outerHTML) };
   } finally {
     await app.stop();
   }

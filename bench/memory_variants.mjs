@@ -1,12 +1,17 @@
-// A/B of launches of the real program beside the floor, run after run in one environment:
-// VORNA_BENCH_VARIANTS is a JSON list of environment objects (an "APP" entry names another binary),
-// e.g. '[{}, {"QTWEBENGINE_CHROMIUM_FLAGS": "--num-raster-threads=1"}]'. Prints each one's median
-// first paint and PSS per process kind (anonymous + shared memory / all) 10 s after the paint; then
-// the PSS within the tree (lib.mjs treePssByKind) per kind (anonymous + shared / file / all).
+// A/B of launches of the real program beside its floors, run after run in one environment:
+//   trivial floor     bench/floor: a one-line page
+//   same-page floor   bench/page_floor showing a static copy of the real page as it stood 10 s after
+//                     its first paint (its DOM, stylesheet and font; no script, no data, no channel)
+// VORNA_BENCH_VARIANTS is a JSON list of environment objects for the real program (an "APP" entry
+// names another binary), e.g. '[{}, {"QTWEBENGINE_CHROMIUM_FLAGS": "--num-raster-threads=1"}]'.
+// Prints each one's median first paint and PSS per process kind (anonymous + shared memory / all)
+// 10 s after the paint; then the PSS within the tree (lib.mjs treePss) per kind (anonymous + shared
+// / file / all); then per variant the line "ours X MiB, same-page floor Y MiB, trivial floor Z MiB".
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_variants.mjs tests/e2e/run; asserts nothing.
+import { existsSync, rmSync } from "node:fs";
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
-import { FLOOR, appEnv, isRealPage, launchAndMeasure, median, printLoad } from "./lib.mjs";
+import { FLOOR, PAGE_FLOOR, appEnv, isRealPage, launchAndMeasure, median, pageCopyFolder, printLoad } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 3);
@@ -21,13 +26,21 @@ test("memory variants", async () => {
   const real = isRealPage;
   const results = variants.map(() => []);
   const floor = [];
-  await launchAndMeasure(APP, base, real);
-  for (let i = 0; i < runs; i++) {
-    floor.push(await launchAndMeasure(FLOOR, base, () => true));
-    for (const [v, extra] of variants.entries())
-      results[v].push(await launchAndMeasure(extra.APP ?? APP, { ...base, ...extra }, real));
+  const pageFloor = [];
+  // the first launch warms the caches and gives the document the same-page floor shows
+  const copy = existsSync(PAGE_FLOOR) ? pageCopyFolder((await launchAndMeasure(APP, base, real)).document) : null;
+  if (!copy) await launchAndMeasure(APP, base, real);
+  try {
+    for (let i = 0; i < runs; i++) {
+      floor.push(await launchAndMeasure(FLOOR, base, () => true));
+      if (copy) pageFloor.push(await launchAndMeasure(PAGE_FLOOR, base, () => true, [copy, "/snapshot.html"]));
+      for (const [v, extra] of variants.entries())
+        results[v].push(await launchAndMeasure(extra.APP ?? APP, { ...base, ...extra }, real));
+    }
+  } finally {
+    await daemon.stop();
+    if (copy) rmSync(copy, { recursive: true, force: true });
   }
-  await daemon.stop();
   printLoad();
   const show = (label, rs) => {
     const names = [...new Set(rs.flatMap((r) => Object.keys(r.kinds)))];
@@ -47,6 +60,28 @@ test("memory variants", async () => {
     const treeTotal = median(rs.map((r) => Object.values(r.tree).reduce((a, e) => a + e.pss, 0)));
     console.log(`${label}: pss within the tree ${treeTotal.toFixed(1)} | ${treeCells.join(", ")}`);
   };
-  show("floor", floor);
+  show("trivial floor", floor);
+  if (copy) show("same-page floor", pageFloor);
   for (const [v, extra] of variants.entries()) show(JSON.stringify(extra), results[v]);
+  const totals = (rs, of) => median(rs.map((r) => Object.values(of(r)).reduce((a, e) => a + e.pss, 0)));
+  const byKind = (rs, of) => {
+    const kinds = [...new Set(rs.flatMap((r) => Object.keys(of(r))))];
+    return kinds.map((k) => `${k} ${median(rs.map((r) => of(r)[k]?.pss ?? 0)).toFixed(1)}`).join(", ");
+  };
+  for (const [measure, of] of [
+    ["pss", (r) => r.kinds],
+    ["pss within the tree", (r) => r.tree],
+  ])
+    for (const [v, extra] of variants.entries()) {
+      const [ours, trivial] = [totals(results[v], of), totals(floor, of)];
+      const same = copy ? totals(pageFloor, of) : NaN;
+      console.log(
+        `${JSON.stringify(extra)} ${measure}: ours ${ours.toFixed(1)} MiB, same-page floor ${same.toFixed(1)} MiB, ` +
+          `trivial floor ${trivial.toFixed(1)} MiB (ours/trivial ${(ours / trivial).toFixed(3)}x, same-page/trivial ` +
+          `${(same / trivial).toFixed(3)}x, ours/same-page ${(ours / same).toFixed(3)}x)`,
+      );
+      console.log(
+        `  per process: ours ${byKind(results[v], of)} | same-page ${copy ? byKind(pageFloor, of) : "-"} | trivial ${byKind(floor, of)}`,
+      );
+    }
 });

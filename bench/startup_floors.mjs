@@ -11,19 +11,25 @@
 // ms, trivial floor Z ms". VORNA_BENCH_VARIANTS adds builds or environments, as in startup_trace.
 // Run: bench/startup_floors.sh [RUNS] [SCALE]
 import { test } from "node:test";
-import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import os from "node:os";
+import { rmSync } from "node:fs";
 import path from "node:path";
 import { APP, OUT, startDaemon, until } from "../tests/e2e/harness.mjs";
-import { FLOOR, ROOT, appEnv, firstPaintTime, isRealPage, printLoad, startWithDevtools } from "./lib.mjs";
+import {
+  DIST,
+  FLOOR,
+  PAGE_FLOOR,
+  appEnv,
+  firstPaintTime,
+  isRealPage,
+  pageCopyFolder,
+  printLoad,
+  startWithDevtools,
+} from "./lib.mjs";
 import { medianOf, showTimeline, traceOnce } from "./startup_trace.lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 5);
 const variants = JSON.parse(process.env.VORNA_BENCH_VARIANTS ?? "[{}]");
-const PAGE_FLOOR =
-  process.env.VORNA_BENCH_PAGE_FLOOR ?? path.join(ROOT, "build/linux/bench/page_floor/vorna-bench-page-floor");
-const DIST = path.join(ROOT, "ui/dist");
 
 // Keeps the document as it stood at the first contentful paint: the paint is observed only later,
 // when the first state may already be drawn, so each change before it is kept with its time.
@@ -42,16 +48,6 @@ function keepFirstPaintedDocument() {
   }).observe({ type: "paint", buffered: true });
 }
 
-// The document without what would run or be refused: scripts, preloads, the policy (the program's
-// policy refuses inline style elements, so they go too).
-const staticCopy = (html) =>
-  "<!doctype html>" +
-  html
-    .replace(/<script\b[\s\S]*?<\/script>/gi, "")
-    .replace(/<style\b[\s\S]*?<\/style>/gi, "")
-    .replace(/<link\b[^>]*rel="modulepreload"[^>]*>/gi, "")
-    .replace(/<meta\b[^>]*http-equiv="Content-Security-Policy"[^>]*>/gi, "");
-
 /** A folder with the web build and snapshot.html: the real page as `binary` first painted it. */
 async function snapshotFolder(binary, env) {
   const app = await startWithDevtools(binary, [], env, isRealPage);
@@ -61,10 +57,7 @@ async function snapshotFolder(binary, env) {
     const html = await until(() => app.page.evaluate(() => window.__firstPainted ?? null), {
       what: "the first-painted document",
     });
-    const folder = mkdtempSync(path.join(os.tmpdir(), "vorna-page-floor-"));
-    cpSync(DIST, folder, { recursive: true });
-    writeFileSync(path.join(folder, "snapshot.html"), staticCopy(html));
-    return folder;
+    return pageCopyFolder(html);
   } finally {
     await app.stop();
   }
