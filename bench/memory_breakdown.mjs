@@ -1,13 +1,28 @@
-// Where the memory of one launch sits 10 s after its first paint, the real program beside the floor:
+// Where the memory of one launch sits 10 s after its first paint, the real program beside the floors
+// (trivial; page_floor with a static copy of the real page as measured, and with the real page and
+// its script, nothing answering its commands):
 // the page's script heap (before and after a collection) and DOM counters, and each process's
 // mappings grouped by name, plainly and counted within the tree. VORNA_BENCH_SNAPSHOT=PREFIX also
 // writes a heap snapshot of each page, VORNA_BENCH_SMAPS=PREFIX each process's smaps.
 // (The engine's memory-infra dump, Tracing.requestMemoryDump, ends this engine's DevTools session.)
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_breakdown.mjs tests/e2e/run; prints, asserts nothing.
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
-import { FLOOR, appEnv, firstPaintTime, kindOf, sleep, startWithDevtools, treeOf, treePss } from "./lib.mjs";
+import {
+  DIST,
+  FLOOR,
+  PAGE_FLOOR,
+  appEnv,
+  firstPaintTime,
+  isRealPage,
+  kindOf,
+  pageCopyFolder,
+  sleep,
+  startWithDevtools,
+  treeOf,
+  treePss,
+} from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 const mib = (b) => (b / 1048576).toFixed(1);
@@ -85,8 +100,9 @@ function printTreeGroups(label, pid) {
   }
 }
 
-async function look(label, binary, env, pageUrl) {
-  const app = await startWithDevtools(binary, extraArgs, env, pageUrl);
+// Gives the page's document as it stood when measured.
+async function look(label, binary, env, pageUrl, args = extraArgs) {
+  const app = await startWithDevtools(binary, args, env, pageUrl);
   try {
     await firstPaintTime(app.page);
     await sleep(10000);
@@ -118,6 +134,7 @@ async function look(label, binary, env, pageUrl) {
       const fs = await import("node:fs");
       fs.writeFileSync(`${process.env.VORNA_BENCH_SNAPSHOT}.${label}.heapsnapshot`, parts.join(""));
     }
+    return await app.page.evaluate(() => document.documentElement.outerHTML);
   } finally {
     await app.stop();
   }
@@ -126,7 +143,17 @@ async function look(label, binary, env, pageUrl) {
 test("memory breakdown", async () => {
   const daemon = await startDaemon(["--scale", scale]);
   const env = appEnv(daemon);
-  await look("real", APP, env, (url) => url.startsWith("app://localhost/"));
-  await look("floor", FLOOR, env, () => true);
-  await daemon.stop();
+  let copy = null;
+  try {
+    const document = await look("real", APP, env, isRealPage);
+    await look("floor", FLOOR, env, () => true);
+    if (existsSync(PAGE_FLOOR)) {
+      copy = pageCopyFolder(document);
+      await look("same-page-floor", PAGE_FLOOR, env, () => true, [copy, "/snapshot.html"]);
+      await look("real-page-floor", PAGE_FLOOR, env, () => true, [DIST, "/index.html"]);
+    }
+  } finally {
+    await daemon.stop();
+    if (copy) rmSync(copy, { recursive: true, force: true });
+  }
 });
