@@ -23,5 +23,23 @@ TEST(EngineFlags, JoinTheDisabledFeaturesTheEnvironmentGives) {
     }
 }
 
+TEST(EngineFlags, TheEnvironmentsSceneGraphChoiceStands) {
+    struct Case {
+        std::string quick_backend;
+        std::string rhi_backend;
+        bool chosen;
+    };
+    for (const auto& [quick_backend, rhi_backend, chosen] : {
+             Case{"", "", false},
+             Case{"software", "", true},
+             Case{"rhi", "", true},
+             Case{"", "opengl", true},
+             Case{"rhi", "vulkan", true},
+         }) {
+        EXPECT_EQ(scene_graph_chosen_by_environment(quick_backend, rhi_backend), chosen)
+            << quick_backend << " / " << rhi_backend;
+    }
+}
+
 }  // namespace
 }  // namespace vorna::qt

@@ -1,6 +1,8 @@
 #include "framework/qt/engine_flags.h"
 
 #include <QByteArray>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtGlobal>
 
 namespace vorna::qt {
@@ -31,11 +33,23 @@ std::string with_engine_flags(std::string_view flags) {
     return out;
 }
 
+bool scene_graph_chosen_by_environment(std::string_view quick_backend, std::string_view rhi_backend) {
+    return !quick_backend.empty() || !rhi_backend.empty();
+}
+
+namespace {
+
+std::string_view view_of(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
 void apply_engine_flags() {
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const std::string merged =
-        with_engine_flags(std::string_view(flags.constData(), static_cast<std::size_t>(flags.size())));
+    const std::string merged = with_engine_flags(view_of(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray(merged.data(), static_cast<qsizetype>(merged.size())));
+    if (!scene_graph_chosen_by_environment(view_of(qgetenv("QT_QUICK_BACKEND")), view_of(qgetenv("QSG_RHI_BACKEND"))))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 }  // namespace vorna::qt

@@ -1,6 +1,6 @@
 #pragma once
 // Switches for the web engine that the program always wants, merged into the ones the environment
-// may already give it (QTWEBENGINE_CHROMIUM_FLAGS).
+// may already give it (QTWEBENGINE_CHROMIUM_FLAGS), and the way its window's scene is drawn.
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,15 @@ inline constexpr std::string_view disabled_engine_features = "CompressParkableSt
 // there is one (the engine reads only one), else as a switch of its own.
 std::string with_engine_flags(std::string_view flags);
 
-// Sets QTWEBENGINE_CHROMIUM_FLAGS to with_engine_flags of its value; before the engine starts.
+// True when the environment names the scene graph's backend or graphics API itself
+// (QT_QUICK_BACKEND, QSG_RHI_BACKEND): that choice stands.
+bool scene_graph_chosen_by_environment(std::string_view quick_backend, std::string_view rhi_backend);
+
+// Sets QTWEBENGINE_CHROMIUM_FLAGS to with_engine_flags of its value and, unless the environment
+// chose otherwise, has the window's scene drawn by Qt Quick's software renderer. The page is one
+// picture, small and mostly still; the GL path loaded a GL driver into the browser process (with
+// no GPU, Mesa's llvmpipe and LLVM: about 45 MiB more in the process tree 10 s after the first
+// paint) and compiled its shaders before the first frame. Before the application object exists.
 void apply_engine_flags();
 
 }  // namespace vorna::qt
