@@ -1,6 +1,10 @@
 #include "framework/qt/engine_flags.h"
 
+#include <QQuickWindow>
+#include <QtGlobal>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vorna::qt {
 namespace {
@@ -39,6 +43,48 @@ TEST(EngineFlags, TheEnvironmentsSceneGraphChoiceStands) {
         EXPECT_EQ(scene_graph_chosen_by_environment(quick_backend, rhi_backend), chosen)
             << quick_backend << " / " << rhi_backend;
     }
+}
+
+std::optional<QByteArray> env(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qgetenv(name);
+}
+
+void set_env(const char* name, const std::optional<QByteArray>& value) {
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+// GL is off only while the application object is built, and only where the program chose the
+// software scene; whatever the environment named is what its later children see.
+TEST(EngineFlags, GlIsOffOnlyForTheApplicationsBuilding) {
+    struct Case {
+        std::optional<QByteArray> quick_backend;
+        std::optional<QByteArray> gl_integration;
+        std::optional<QByteArray> while_built;
+    };
+    for (const auto& [quick_backend, gl_integration, while_built] : {
+             Case{std::nullopt, std::nullopt, "none"},
+             Case{"rhi", std::nullopt, std::nullopt},
+             Case{"rhi", "xcb_egl", "xcb_egl"},
+             Case{std::nullopt, "xcb_egl", "xcb_egl"},
+         }) {
+        set_env("QT_QUICK_BACKEND", quick_backend);
+        set_env("QT_XCB_GL_INTEGRATION", gl_integration);
+        const EngineStartEnvironment set = apply_engine_flags();
+        EXPECT_EQ(env("QT_XCB_GL_INTEGRATION"), while_built) << quick_backend.value_or("(none)").constData();
+        restore_start_environment(set);
+        EXPECT_EQ(env("QT_XCB_GL_INTEGRATION"), gl_integration) << quick_backend.value_or("(none)").constData();
+    }
+}
+
+TEST(EngineFlags, TheSceneIsDrawnInSoftwareByDefault) {
+    qunsetenv("QT_QUICK_BACKEND");
+    qunsetenv("QSG_RHI_BACKEND");
+    restore_start_environment(apply_engine_flags());
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
 }
 
 }  // namespace

@@ -230,13 +230,14 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
         guard = std::move(held);
     }
 
-    apply_engine_flags();
+    const EngineStartEnvironment start_environment = apply_engine_flags();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(to_q(config.identifier));
     // Nothing built from here on is ever torn down: the detached threads (the watcher, command
     // tasks) may be inside the application, its tray or Qt's application object at any moment,
     // and the process ends right after the loop. QApplication keeps a reference to its argc.
     auto* process = new QtProcess(argc, argv);
+    restore_start_environment(start_environment);
     QApplication::setQuitOnLastWindowClosed(false);
     if (config.default_window_icon) {
         if (auto picture = icon_from_rgba(*config.default_window_icon)) QApplication::setWindowIcon(*picture);

@@ -45,11 +45,22 @@ std::string_view view_of(const QByteArray& bytes) {
 
 }  // namespace
 
-void apply_engine_flags() {
+EngineStartEnvironment apply_engine_flags() {
     const std::string merged = with_engine_flags(view_of(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray(merged.data(), static_cast<qsizetype>(merged.size())));
-    if (!scene_graph_chosen_by_environment(view_of(qgetenv("QT_QUICK_BACKEND")), view_of(qgetenv("QSG_RHI_BACKEND"))))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    EngineStartEnvironment set;
+    if (scene_graph_chosen_by_environment(view_of(qgetenv("QT_QUICK_BACKEND")), view_of(qgetenv("QSG_RHI_BACKEND"))))
+        return set;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        set.gl_integration_off = true;
+    }
+    return set;
+}
+
+void restore_start_environment(const EngineStartEnvironment& set) {
+    if (set.gl_integration_off) qunsetenv("QT_XCB_GL_INTEGRATION");
 }
 
 }  // namespace vorna::qt

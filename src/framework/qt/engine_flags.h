@@ -20,11 +20,23 @@ std::string with_engine_flags(std::string_view flags);
 // (QT_QUICK_BACKEND, QSG_RHI_BACKEND): that choice stands.
 bool scene_graph_chosen_by_environment(std::string_view quick_backend, std::string_view rhi_backend);
 
+// What apply_engine_flags set only for the building of the application object.
+struct EngineStartEnvironment {
+    bool gl_integration_off = false;  // QT_XCB_GL_INTEGRATION=none
+};
+
 // Sets QTWEBENGINE_CHROMIUM_FLAGS to with_engine_flags of its value and, unless the environment
 // chose otherwise, has the window's scene drawn by Qt Quick's software renderer. The page is one
 // picture, small and mostly still; the GL path loaded a GL driver into the browser process (with
 // no GPU, Mesa's llvmpipe and LLVM: about 45 MiB more in the process tree 10 s after the first
-// paint) and compiled its shaders before the first frame. Before the application object exists.
-void apply_engine_flags();
+// paint) and compiled its shaders before the first frame. With the software scene the engine
+// draws without GL, yet it still made a GL context at start-up, which loaded the same driver
+// (about 57 MiB more): so Qt's X11 platform gets no GL while the application object is built.
+// Before the application object exists.
+EngineStartEnvironment apply_engine_flags();
+
+// Once the application object exists: takes back what only its building needed, so the processes
+// started later (the engine's among them) get the environment as it was.
+void restore_start_environment(const EngineStartEnvironment& set);
 
 }  // namespace vorna::qt
