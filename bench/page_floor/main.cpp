@@ -41,9 +41,9 @@ struct File {
 
 QByteArray mime_type_of(const QString& name) {
     static const QHash<QString, QByteArray> types = {
-        {QStringLiteral("html"), "text/html"},   {QStringLiteral("js"), "text/javascript"},
-        {QStringLiteral("css"), "text/css"},     {QStringLiteral("woff2"), "font/woff2"},
-        {QStringLiteral("svg"), "image/svg+xml"}, {QStringLiteral("png"), "image/png"},
+        {QStringLiteral("html"), "text/html"},       {QStringLiteral("js"), "text/javascript"},
+        {QStringLiteral("css"), "text/css"},         {QStringLiteral("woff2"), "font/woff2"},
+        {QStringLiteral("svg"), "image/svg+xml"},    {QStringLiteral("png"), "image/png"},
         {QStringLiteral("json"), "application/json"}};
     return types.value(name.section(QLatin1Char('.'), -1), "application/octet-stream");
 }
@@ -118,13 +118,20 @@ std::optional<Options> read_options(const QStringList& args) {
     QStringList rest;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == QLatin1String("--profile") && i + 1 < args.size()) options.profile = args[++i];
-        else if (arg == QLatin1String("--interceptor")) options.interceptor = true;
-        else if (arg == QLatin1String("--flags")) options.flags = true;
-        else if (arg == QLatin1String("--scripts")) options.scripts = true;
-        else if (arg == QLatin1String("--channel")) options.channel = true;
-        else if (arg.startsWith(QLatin1String("--"))) return std::nullopt;
-        else rest.push_back(arg);
+        if (arg == QLatin1String("--profile") && i + 1 < args.size())
+            options.profile = args[++i];
+        else if (arg == QLatin1String("--interceptor"))
+            options.interceptor = true;
+        else if (arg == QLatin1String("--flags"))
+            options.flags = true;
+        else if (arg == QLatin1String("--scripts"))
+            options.scripts = true;
+        else if (arg == QLatin1String("--channel"))
+            options.channel = true;
+        else if (arg.startsWith(QLatin1String("--")))
+            return std::nullopt;
+        else
+            rest.push_back(arg);
     }
     if (rest.isEmpty() || rest.size() > 2) return std::nullopt;
     options.folder = rest[0];

@@ -13,8 +13,7 @@ Json empty_body() { return Json::object(); }
 }  // namespace
 
 ApiTextResult daemon_state_request(const NoArgs&, std::chrono::seconds read_timeout, const HeldText& held) {
-    return api_get_text("/api/state", read_timeout,
-                        held ? std::optional<std::string_view>(*held) : std::nullopt);
+    return api_get_text("/api/state", read_timeout, held ? std::optional<std::string_view>(*held) : std::nullopt);
 }
 
 ApiResult daemon_status_request(const NoArgs&, std::chrono::seconds read_timeout) {

@@ -55,10 +55,10 @@ runtime::Task<CommandReply> run_command_steps(runtime::Runtime& runtime, std::st
     if (!checked) co_return command_reply(ApiResult(std::unexpected(std::move(checked.error()))));
     // the request gives the value as a tree (ApiResult) or, for the state, as text (ApiTextResult)
     using Result = decltype(run_request<request>(*checked, read_timeout, held));
-    auto work = run_blocking(runtime, std::function<Result()>([args = std::move(*checked), read_timeout,
-                                                               held = std::move(held)] {
-                                 return run_request<request>(args, read_timeout, held);
-                             }));
+    auto work = run_blocking(
+        runtime, std::function<Result()>([args = std::move(*checked), read_timeout, held = std::move(held)] {
+            return run_request<request>(args, read_timeout, held);
+        }));
     co_return command_reply(co_await work);
 }
 

@@ -34,8 +34,7 @@ CommandReply command_reply(ApiTextResult result) {
 bool start_command(runtime::Runtime& runtime, CommandCall call) {
     const CommandRow* row = find_command(call.name);
     if (row == nullptr) return false;
-    runtime.spawn(command_task(runtime, *row, std::move(call.payload), std::move(call.answer),
-                                std::move(call.held)));
+    runtime.spawn(command_task(runtime, *row, std::move(call.payload), std::move(call.answer), std::move(call.held)));
     return true;
 }
 

@@ -62,7 +62,8 @@ std::expected<std::optional<std::string>, IoError> read_against_held(BufferedRea
             std::memcpy(body.data(), held.data(), matched);
             std::memcpy(body.data() + matched, piece, *n);
             const std::size_t have = matched + *n;
-            if (auto r = reader.read_exact(body.data() + have, body.size() - have); !r) return std::unexpected(r.error());
+            if (auto r = reader.read_exact(body.data() + have, body.size() - have); !r)
+                return std::unexpected(r.error());
             return body;
         }
         matched += *n;

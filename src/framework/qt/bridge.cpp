@@ -123,23 +123,25 @@ void Bridge::start(int call, const QString& command_text, const QString& args_te
     };
     // the command may compare its answer with the held text as it reads it
     auto held_text = held ? std::shared_ptr<const std::string>(held, &held->text) : nullptr;
-    InvokeAnswer reply([self, call, command, keeps = known.has_value(), held, same](bool ok, std::string json_text) {
-        if (ok && held && held->text == json_text) {
-            same();
-            return;
-        }
-        if (ok && keeps) {
-            auto kept = std::make_shared<KnownAnswer>(KnownAnswer{0, std::move(json_text)});
-            auto text = page_form(SharedText(kept, &kept->text));
-            post_to_main_thread([self, call, command, kept = std::move(kept), text = std::move(text)]() mutable {
-                if (self) self->deliver_known(call, command, std::move(kept), std::move(text));
+    InvokeAnswer reply(
+        [self, call, command, keeps = known.has_value(), held, same](bool ok, std::string json_text) {
+            if (ok && held && held->text == json_text) {
+                same();
+                return;
+            }
+            if (ok && keeps) {
+                auto kept = std::make_shared<KnownAnswer>(KnownAnswer{0, std::move(json_text)});
+                auto text = page_form(SharedText(kept, &kept->text));
+                post_to_main_thread([self, call, command, kept = std::move(kept), text = std::move(text)]() mutable {
+                    if (self) self->deliver_known(call, command, std::move(kept), std::move(text));
+                });
+                return;
+            }
+            post_to_main_thread([self, call, ok, text = page_form(shared(std::move(json_text)))]() mutable {
+                if (self) self->deliver(call, ok, std::move(text), 0);
             });
-            return;
-        }
-        post_to_main_thread([self, call, ok, text = page_form(shared(std::move(json_text)))]() mutable {
-            if (self) self->deliver(call, ok, std::move(text), 0);
-        });
-    }, std::move(held_text), same);
+        },
+        std::move(held_text), same);
     auto state = reply.state();
     bool taken = host_->handle ? host_->handle(command, std::move(*args), std::move(reply)) : false;
     InvokeAnswer::settle_after_handler(state, taken, nlohmann::json("command " + command + " not found"));

@@ -198,8 +198,8 @@ TEST(ReplyReader, BodyAgainstHeldText) {
         for (const auto& c : cases) {
             const std::string what = std::string(c.name) + ", pieces of " + std::to_string(piece);
             const std::size_t length = c.announced.value_or(c.body.size());
-            const std::string head = c.status_line + "\r\n" +
-                                     (length ? "Content-Length: " + std::to_string(length) + "\r\n" : "") + "\r\n";
+            const std::string head =
+                c.status_line + "\r\n" + (length ? "Content-Length: " + std::to_string(length) + "\r\n" : "") + "\r\n";
             auto reply = read_reply(head + c.body, piece, held);
             if (!c.error.empty()) {
                 ASSERT_FALSE(reply) << what;

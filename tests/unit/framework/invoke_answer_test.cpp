@@ -103,9 +103,11 @@ TEST(InvokeAnswer, HeldAnswerGoesItsOwnWayOnce) {
     for (const auto& c : cases) {
         Recorder recorder;
         int held_answers = 0;
-        InvokeAnswer answer([&](bool ok, std::string text) { recorder.answers.push_back({ok, std::move(text)}); },
-                            c.holds ? held : nullptr,
-                            c.own_way ? InvokeAnswer::DeliverHeld([&] { ++held_answers; }) : nullptr);
+        InvokeAnswer answer(
+            [&](bool ok, std::string text) {
+                recorder.answers.push_back({ok, std::move(text)});
+            },
+            c.holds ? held : nullptr, c.own_way ? InvokeAnswer::DeliverHeld([&] { ++held_answers; }) : nullptr);
         auto state = answer.state();
         EXPECT_EQ(answer.held(), c.holds ? held : nullptr) << c.name;
         if (c.first_held) {
