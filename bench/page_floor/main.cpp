@@ -6,7 +6,8 @@
 //                   off-the-record one
 //   --interceptor   a request interceptor on the profile that lets everything through
 //   --flags         the program's engine switches
-//   --scripts       the program's own document-start scripts (WebRTC removal, bridge)
+//   --scripts       the program's own document-start scripts (WebRTC removal, bridge, the early
+//                   opening of local storage)
 //   --channel       a web channel carrying an object with the bridge's name, signals and slots,
 //                   which answers nothing
 // Usage: vorna-bench-page-floor [switches] FOLDER [PAGE]   (PAGE: a path, default /index.html)

@@ -54,6 +54,18 @@ QString guarded_bridge_script(const QString& content_origin) {
            bridge_user_script() + QStringLiteral("}\n");
 }
 
+// The page reads its theme from local storage before its first render, and a document's first
+// access waits until the engine has opened the storage (at start-up sometimes 100 ms and more).
+// Touching it when the document is created overlaps that wait with the page's HTML and script
+// still coming in; the read before the render then finds it open.
+QString storage_warm_up_script(const QString& content_origin) {
+    return QStringLiteral(
+               "if (window === window.top && location.origin === '%1') {\n"
+               "  try { window.localStorage.length; } catch (e) {}\n"
+               "}\n")
+        .arg(content_origin);
+}
+
 QWebEngineScript document_script(const char* name, const QString& source, bool on_subframes) {
     QWebEngineScript script;
     script.setName(QString::fromLatin1(name));
@@ -68,7 +80,8 @@ QWebEngineScript document_script(const char* name, const QString& source, bool o
 
 QList<QWebEngineScript> document_start_scripts(const QString& content_origin) {
     return {document_script("vorna-no-webrtc", webrtc_removal_script(), true),
-            document_script("vorna-bridge", guarded_bridge_script(content_origin), false)};
+            document_script("vorna-bridge", guarded_bridge_script(content_origin), false),
+            document_script("vorna-storage-warm-up", storage_warm_up_script(content_origin), false)};
 }
 
 NavigationTarget navigation_target(const QUrl& url) {

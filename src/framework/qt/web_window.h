@@ -36,7 +36,7 @@ private:
 };
 
 // The scripts every document of a window gets before any of its own runs: the WebRTC removal in
-// every frame, the bridge in the embedded origin's main frame.
+// every frame; the bridge and the local storage's early opening in the embedded origin's main frame.
 QList<QWebEngineScript> document_start_scripts(const QString& content_origin);
 
 // The URL's scheme and host as the navigation handler sees them.
