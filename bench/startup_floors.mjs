@@ -7,6 +7,8 @@
 //                     document-start scripts and channel
 //   real page floor   the program's own page and script in page_floor, with and without that
 //                     native set-up (nothing answers its commands)
+//   ..., software     the trivial and same-page floors drawing their window's scene in software
+//                     and loading no GL, as the program does
 // Prints each one's timeline (bench/startup_trace.mjs) and the line "ours X ms, same-page floor Y
 // ms, trivial floor Z ms". VORNA_BENCH_VARIANTS adds builds or environments, as in startup_trace.
 // Run: bench/startup_floors.sh [RUNS] [SCALE]
@@ -74,6 +76,7 @@ async function screenshotOf(kind, env, file) {
     await app.stop();
   }
 }
+const software = { QT_QUICK_BACKEND: "software", QT_XCB_GL_INTEGRATION: "none" };
 const native = ["--profile", "vorna-page-floor", "--interceptor", "--flags", "--scripts", "--channel"];
 
 test("first paint against its floors", async () => {
@@ -86,6 +89,9 @@ test("first paint against its floors", async () => {
     { label: "same-page floor + native set-up", binary: PAGE_FLOOR, args: [...native, snapshot, "/snapshot.html"] },
     { label: "real page floor", binary: PAGE_FLOOR, args: [DIST, "/index.html"] },
     { label: "real page floor + native set-up", binary: PAGE_FLOOR, args: [...native, DIST, "/index.html"] },
+    // the program draws its window's scene in software, without GL at start-up; these floors too
+    { label: "trivial floor, software scene", binary: FLOOR, args: [], env: software },
+    { label: "same-page floor, software scene", binary: PAGE_FLOOR, args: [snapshot, "/snapshot.html"], env: software },
     ...variants.map((extra) => ({
       label: `ours ${JSON.stringify(extra)}`,
       binary: extra.APP ?? APP,
@@ -98,7 +104,7 @@ test("first paint against its floors", async () => {
     // what the copy and the program draw, to look at side by side
     for (const [name, kind] of [
       ["same-page-floor", kinds[1]],
-      ["ours", kinds[5]],
+      ["ours", kinds[kinds.length - variants.length]],
     ])
       await screenshotOf(kind, { ...env, ...kind.env }, path.join(OUT, `startup-floors-${name}.png`));
     for (const kind of kinds) await traceOnce(kind.binary, kind.args, { ...env, ...kind.env }, anyPage);
@@ -111,14 +117,16 @@ test("first paint against its floors", async () => {
   }
   printLoad();
   for (const [k, kind] of kinds.entries()) showTimeline(kind.label, results[k]);
-  const paint = (k) => medianOf(results[k], "first-contentful-paint");
-  const [trivial, samePage] = [paint(0), paint(1)];
-  for (let k = 5; k < kinds.length; k++) {
-    const ours = paint(k);
+  const paint = (label) => medianOf(results[kinds.findIndex((kind) => kind.label === label)], "first-contentful-paint");
+  const line = (ours, samePage, trivial) =>
+    `ours ${ours.toFixed(0)} ms, same-page floor ${samePage.toFixed(0)} ms, trivial floor ${trivial.toFixed(0)} ms ` +
+    `(ours/trivial ${(ours / trivial).toFixed(2)}x, same-page/trivial ${(samePage / trivial).toFixed(2)}x)`;
+  for (const kind of kinds.slice(kinds.length - variants.length)) {
+    const ours = paint(kind.label);
+    console.log(`${kind.label}: ${line(ours, paint("same-page floor"), paint("trivial floor"))}`);
     console.log(
-      `${kinds[k].label}: ours ${ours.toFixed(0)} ms, same-page floor ${samePage.toFixed(0)} ms, trivial floor ` +
-        `${trivial.toFixed(0)} ms (ours/trivial ${(ours / trivial).toFixed(2)}x, same-page/trivial ` +
-        `${(samePage / trivial).toFixed(2)}x)`,
+      `${kind.label}, floors in software: ` +
+        line(ours, paint("same-page floor, software scene"), paint("trivial floor, software scene")),
     );
   }
 });
