@@ -2,7 +2,8 @@
 // hidden, against the demo daemon evolving at its default tick, side by side with the floor program
 // (a never-shown web view of a trivial page) over the same seconds, and beside the same-messages floor
 // (bench/pulse_floor: a never-shown page that, for each of the daemon's pulses, exchanges the channel
-// messages the program's bridge exchanges, and nothing else). Asserts nothing.
+// messages the program's bridge exchanges, and nothing else) and the same-work floor (that page
+// also reading the state from the daemon on each refresh and parsing each changed one). Asserts nothing.
 // VORNA_BENCH_MODE "hidden": started with --hidden; "closed": shown once, then closed to the tray.
 // VORNA_BENCH_BASELINE: another build of the program, measured beside this one against the same
 // daemon over the same seconds (an A/B in one run; hidden mode only).
@@ -73,6 +74,9 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
   const floor = start(FLOOR, ["--hidden"], env);
   const pulseFloor = start(PULSE_FLOOR, [], env, "pipe");
   const pulses = forwardPulses(daemon, pulseFloor.stdin);
+  // the same messages plus each refresh's state read, and the parse of each changed state
+  const workFloor = start(PULSE_FLOOR, ["--state", String(daemon.port), daemon.token], env, "pipe");
+  const workPulses = forwardPulses(daemon, workFloor.stdin);
   const other =
     baseline && mode === "hidden" ? start(baseline, ["--hidden"], ownHomeEnv(env, "baseline-home")) : undefined;
   try {
@@ -90,6 +94,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       app: cpuOfTree(app.pid),
       floor: cpuOfTree(floor.pid),
       pulseFloor: reading(pulseFloor.pid),
+      workFloor: reading(workFloor.pid),
       pulses: pulses.count(),
       threads: threadCpuOfTree(app.pid),
       faults: faultsOfTree(app.pid),
@@ -126,8 +131,9 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
       before.pulseFloor,
       elapsed,
     );
+    const workFloorUsed = usage("same-work floor (state read per refresh)", workFloor.pid, before.workFloor, elapsed);
     console.log(
-      `ours ${percent(used.app, elapsed)} (${percent(used.app - trimmer, elapsed)} without the memory trimmer's ${trimmer.toFixed(2)} s), same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
+      `ours ${percent(used.app, elapsed)} (${percent(used.app - trimmer, elapsed)} without the memory trimmer's ${trimmer.toFixed(2)} s), same-work floor ${percent(workFloorUsed, elapsed)}, same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
     );
     if (other) {
       const baselineUsed = usage(`baseline ${baseline}`, other.pid, before.baseline, elapsed);
@@ -139,6 +145,8 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     await other?.stop();
     await pulses.stop();
     await pulseFloor.stop();
+    await workPulses.stop();
+    await workFloor.stop();
     await app.stop();
     await floor.stop();
     await daemon.stop();

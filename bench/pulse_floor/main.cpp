@@ -1,11 +1,16 @@
 // The engine's own floor for what each pulse costs a hidden page: the smallest Qt WebEngine
 // program with a web channel that, per pulse, sends the channel messages the program's bridge
 // sends: the event to the page, the page's acknowledgement, the page's state call, and the
-// tiny "same" answer; and the page's one repeating timer. No daemon request, no store, no views.
-// A never-shown window, as the program's with --hidden.
-// Usage: vorna-bench-pulse-floor < PULSES   (one pulse's JSON text a line, each line a pulse)
+// tiny "same" answer; and the page's one repeating timer. No store, no views.
+// With --state PORT TOKEN it also does the daemon work each refresh needs: it reads the state from
+// the daemon at PORT, answers "same" when the body equals the last one, and else sends the body,
+// which the page parses. A never-shown window, as the program's with --hidden.
+// Usage: vorna-bench-pulse-floor [--state PORT TOKEN] < PULSES   (one pulse's JSON text a line)
 #include <QApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSocketNotifier>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -15,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -31,6 +37,7 @@ const char page_script[] = R"JS(
     var nextCall = 1;
     var pending = new Map();
     native.answerSame.connect(function (call) { pending.delete(call); });
+    native.answerText.connect(function (call, text) { pending.set(call, JSON.parse(text)); pending.delete(call); });
     native.eventSent.connect(function (event, text) {
       var payload = JSON.parse(text);
       setTimeout(function () {
@@ -46,18 +53,55 @@ const char page_script[] = R"JS(
 })();
 )JS";
 
+// Where the state is read from, when the floor reads it.
+struct StateSource {
+    QUrl url;
+    QByteArray token;
+};
+
 class Native final : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    Q_INVOKABLE void invokeKnowing(int call, const QString&, const QString&, int) { emit answerSame(call); }
+    explicit Native(std::optional<StateSource> source) : source_(std::move(source)) {}
+
+    Q_INVOKABLE void invokeKnowing(int call, const QString&, const QString&, int) {
+        if (!source_) {
+            emit answerSame(call);
+            return;
+        }
+        QNetworkRequest request(source_->url);
+        request.setRawHeader("X-VORNA-Token", source_->token);
+        QNetworkReply* reply = network_.get(request);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, call] {
+            reply->deleteLater();
+            QByteArray body = reply->readAll();
+            if (body == last_) {
+                emit answerSame(call);
+                return;
+            }
+            last_ = body;
+            emit answerText(call, QString::fromUtf8(body));
+        });
+    }
     Q_INVOKABLE void eventsRead(int) {}
     Q_INVOKABLE void eventsReady() {}
 
 signals:
     void eventSent(const QString& event, const QString& payload);
     void answerSame(int call);
+    void answerText(int call, const QString& text);
+
+private:
+    std::optional<StateSource> source_;
+    QNetworkAccessManager network_;
+    QByteArray last_;
 };
+
+std::optional<StateSource> state_source(const QStringList& args) {
+    const auto at = args.indexOf(QStringLiteral("--state"));
+    if (at < 0 || at + 2 >= args.size()) return std::nullopt;
+    return StateSource{QUrl(QStringLiteral("http://127.0.0.1:%1/api/state").arg(args[at + 1])), args[at + 2].toUtf8()};
+}
 
 QWebEngineScript document_script(const QString& source) {
     QWebEngineScript script;
@@ -74,7 +118,7 @@ int main(int argc, char** argv) {
     QWebEngineView view;
     auto* page = new QWebEnginePage(&view);
     view.setPage(page);
-    Native native;
+    Native native(state_source(app.arguments()));
     QWebChannel channel;
     channel.registerObject(QStringLiteral("native"), &native);
     page->setWebChannel(&channel);
