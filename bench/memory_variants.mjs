@@ -7,6 +7,8 @@
 // Prints each one's median first paint and PSS per process kind (anonymous + shared memory / all)
 // 10 s after the paint; then the PSS within the tree (lib.mjs treePss) per kind (anonymous + shared
 // / file / all); then per variant the line "ours X MiB, same-page floor Y MiB, trivial floor Z MiB".
+// VORNA_BENCH_FLOOR_ENV is a JSON object of environment for both floors, e.g.
+// '{"QT_QUICK_BACKEND": "software", "QT_XCB_GL_INTEGRATION": "none"}' to draw them as the program does.
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_variants.mjs tests/e2e/run; asserts nothing.
 import { existsSync, rmSync } from "node:fs";
 import { test } from "node:test";
@@ -16,6 +18,7 @@ import { FLOOR, PAGE_FLOOR, appEnv, isRealPage, launchAndMeasure, median, pageCo
 const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 3);
 const variants = JSON.parse(process.env.VORNA_BENCH_VARIANTS ?? "[{}]");
+const floorEnv = JSON.parse(process.env.VORNA_BENCH_FLOOR_ENV ?? "{}");
 
 // anonymous + shared memory: what the process holds of its own
 const own = (entry) => (entry ? entry.anon + entry.shmem : 0);
@@ -32,8 +35,11 @@ test("memory variants", async () => {
   if (!copy) await launchAndMeasure(APP, base, real);
   try {
     for (let i = 0; i < runs; i++) {
-      floor.push(await launchAndMeasure(FLOOR, base, () => true));
-      if (copy) pageFloor.push(await launchAndMeasure(PAGE_FLOOR, base, () => true, [copy, "/snapshot.html"]));
+      floor.push(await launchAndMeasure(FLOOR, { ...base, ...floorEnv }, () => true));
+      if (copy)
+        pageFloor.push(
+          await launchAndMeasure(PAGE_FLOOR, { ...base, ...floorEnv }, () => true, [copy, "/snapshot.html"]),
+        );
       for (const [v, extra] of variants.entries())
         results[v].push(await launchAndMeasure(extra.APP ?? APP, { ...base, ...extra }, real));
     }
