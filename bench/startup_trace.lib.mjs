@@ -1,7 +1,7 @@
 // The start-up timeline of one launch, from spawning the process: the page's navigation, the HTML,
 // DOM interactive, DOMContentLoaded, the paints and the page's own marks; and its median table.
 // Shared by bench/startup_trace.mjs and bench/startup_floors.mjs.
-import { firstPaintTime, median, startWithDevtools } from "./lib.mjs";
+import { firstPaintTime, median, sleep, startWithDevtools } from "./lib.mjs";
 
 // The page's own timeline, in ms from its time origin (the navigation's start).
 function pageTimeline() {
@@ -25,7 +25,7 @@ export async function traceOnce(binary, args, env, pageUrl) {
   try {
     await firstPaintTime(app.page);
     // the first state read and the lazy chunks come right after the paint
-    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await sleep(1500);
     const { origin, phases } = await app.page.evaluate(pageTimeline);
     const fromSpawn = { navigation: origin - started };
     for (const [name, ms] of Object.entries(phases)) if (ms) fromSpawn[name] = origin - started + ms;

@@ -37,7 +37,7 @@ const char page_script[] = R"JS(
     var nextCall = 1;
     var pending = new Map();
     native.answerSame.connect(function (call) { pending.delete(call); });
-    native.answerText.connect(function (call, text) { pending.set(call, JSON.parse(text)); pending.delete(call); });
+    native.answerText.connect(function (call, text) { JSON.parse(text); pending.delete(call); });
     native.eventSent.connect(function (event, text) {
       var payload = JSON.parse(text);
       setTimeout(function () {

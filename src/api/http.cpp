@@ -54,19 +54,18 @@ std::expected<std::optional<std::string>, IoError> read_against_held(BufferedRea
     char piece[piece_bytes];
     std::size_t matched = 0;
     while (matched < held.size()) {
-        auto n = reader.read_some(piece, std::min(piece_bytes, held.size() - matched));
-        if (!n) return std::unexpected(n.error());
-        if (*n == 0) return std::unexpected(IoError{IoErrorKind::unexpected_eof, "failed to fill whole buffer"});
-        if (std::memcmp(piece, held.data() + matched, *n) != 0) {
+        const std::size_t n = std::min(piece_bytes, held.size() - matched);
+        if (auto r = reader.read_exact(piece, n); !r) return std::unexpected(r.error());
+        if (std::memcmp(piece, held.data() + matched, n) != 0) {
             std::string body = body_buffer(held.size());
             std::memcpy(body.data(), held.data(), matched);
-            std::memcpy(body.data() + matched, piece, *n);
-            const std::size_t have = matched + *n;
+            std::memcpy(body.data() + matched, piece, n);
+            const std::size_t have = matched + n;
             if (auto r = reader.read_exact(body.data() + have, body.size() - have); !r)
                 return std::unexpected(r.error());
             return body;
         }
-        matched += *n;
+        matched += n;
     }
     return std::nullopt;
 }

@@ -94,7 +94,6 @@ TEST(InvokeAnswer, HeldAnswerGoesItsOwnWayOnce) {
         std::optional<Delivered> expected;
     };
     const Case cases[] = {
-        {"held", true, true, true, 1, std::nullopt},
         {"held, then later answers", true, true, true, 1, std::nullopt},
         {"plain answer first", true, true, false, 0, Delivered{true, "{\"b\":2}"}},
         {"held without a way of its own gives the text", true, false, true, 0, Delivered{true, "{\"a\":1}"}},
