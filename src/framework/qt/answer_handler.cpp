@@ -12,9 +12,6 @@
 namespace vorna::qt {
 namespace {
 
-// Answers of pages that went away before reading them are dropped beyond this many.
-constexpr std::size_t max_waiting = 16;
-
 const QString answer_path = QStringLiteral("/answer/");
 
 // Reads out a text it shares, so an answer is handed to the engine without a copy.
@@ -52,15 +49,34 @@ void register_bridge_scheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-AnswerHandler::AnswerHandler(QString content_origin, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)) {}
+AnswerHandler::AnswerHandler(QString content_origin, QObject* parent, Clock now)
+    : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)), now_(std::move(now)) {}
 
-QString AnswerHandler::keep(std::shared_ptr<const std::string> json_text) {
+QString AnswerHandler::keep(std::shared_ptr<const std::string> json_text, const void* page) {
+    drop_overdue();
     auto* random = QRandomGenerator::system();
     const QString token = QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
-    if (waiting_.size() >= max_waiting) waiting_.pop_front();
-    waiting_.emplace_back(token, std::move(json_text));
+    waiting_.push_back({token, std::move(json_text), page, now_()});
     return token;
+}
+
+void AnswerHandler::forget(const void* page) {
+    std::erase_if(waiting_, [page](const Waiting& entry) { return entry.page == page; });
+}
+
+std::shared_ptr<const std::string> AnswerHandler::take(const QString& token) {
+    drop_overdue();
+    auto found =
+        std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& entry) { return entry.token == token; });
+    if (found == waiting_.end()) return nullptr;
+    auto text = std::move(found->text);
+    waiting_.erase(found);
+    return text;
+}
+
+void AnswerHandler::drop_overdue() {
+    const auto now = now_();
+    while (!waiting_.empty() && now - waiting_.front().since >= answer_wait) waiting_.pop_front();
 }
 
 void AnswerHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -71,16 +87,12 @@ void AnswerHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QString token = path.mid(answer_path.size());
-    auto found =
-        std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& entry) { return entry.first == token; });
-    if (found == waiting_.end()) {
+    auto text = take(path.mid(answer_path.size()));
+    if (!text) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    auto* device = new TextDevice(std::move(found->second), job);
-    waiting_.erase(found);
-    job->reply("application/json", device);
+    job->reply("application/json", new TextDevice(std::move(text), job));
 }
 
 }  // namespace vorna::qt

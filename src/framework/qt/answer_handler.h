@@ -4,10 +4,11 @@
 #include <QString>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace vorna::qt {
 
@@ -16,6 +17,9 @@ namespace vorna::qt {
 inline constexpr char bridge_scheme[] = "ipc";
 inline constexpr char bridge_host[] = "localhost";
 
+// How long an answer waits for its page to read it; a page reads it as soon as it hears of it.
+inline constexpr std::chrono::seconds answer_wait{60};
+
 // Registers the scheme with the engine; must run before the application object exists.
 void register_bridge_scheme();
 
@@ -23,19 +27,38 @@ void register_bridge_scheme();
 class AnswerHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    // `content_origin`: the only origin whose pages may read answers (app://localhost).
-    AnswerHandler(QString content_origin, QObject* parent);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // Keeps `json_text` and gives the token under which the page reads it. The text may be shared
-    // with whoever else holds it; nobody changes it.
-    QString keep(std::shared_ptr<const std::string> json_text);
+    // `content_origin`: the only origin whose pages may read answers (app://localhost).
+    AnswerHandler(QString content_origin, QObject* parent, Clock now = std::chrono::steady_clock::now);
+
+    // Keeps `json_text` for the document that `page` shows and gives the token under which it
+    // reads it. The text may be shared with whoever else holds it; nobody changes it.
+    QString keep(std::shared_ptr<const std::string> json_text, const void* page);
+
+    // `page` shows a new document or none: what waited for the one before is never read.
+    void forget(const void* page);
+
+    // The answer waiting under `token`, given once; nothing when none waits (read, forgotten or
+    // past its wait).
+    std::shared_ptr<const std::string> take(const QString& token);
 
     // Serves GET ipc://localhost/answer/TOKEN once, to a page of the content origin.
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
+    struct Waiting {
+        QString token;
+        std::shared_ptr<const std::string> text;
+        const void* page;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    void drop_overdue();
+
     QString content_origin_;
-    std::deque<std::pair<QString, std::shared_ptr<const std::string>>> waiting_;  // oldest first
+    Clock now_;
+    std::deque<Waiting> waiting_;  // oldest first
 };
 
 }  // namespace vorna::qt

@@ -62,7 +62,7 @@ void Bridge::answer(int call, bool ok, std::string json_text) {
 
 void Bridge::deliver(int call, bool ok, SharedText page_text, int mark) {
     if (page_text->size() > channel_answer_bytes && host_->answers) {
-        emit answerWaiting(call, ok, host_->answers->keep(std::move(page_text)), mark);
+        emit answerWaiting(call, ok, host_->answers->keep(std::move(page_text), this), mark);
         return;
     }
     emit answered(call, ok, to_q(*page_text), mark);
@@ -190,7 +190,11 @@ void Bridge::eventsRead(int count) {
         emit eventSent(to_q(next.name), to_q(next.payload_json));
 }
 
-void Bridge::eventsReady() { outbox_.reset(); }
+void Bridge::eventsReady() {
+    outbox_.reset();
+    // the document before this one will not read its answers
+    if (host_->answers) host_->answers->forget(this);
+}
 
 QString bridge_user_script() {
     QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
