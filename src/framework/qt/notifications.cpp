@@ -5,10 +5,30 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "framework/qt/notification_text.h"
+
 namespace vorna::qt {
 namespace {
 
 QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+
+// Long enough for a server the bus starts on demand.
+constexpr int capabilities_wait_ms = 3000;
+
+// Whether the server reads bodies as markup, asked once. Without an answer the body is escaped:
+// nearly every server reads markup, and escaping costs a plain one only the look of & < >.
+bool server_reads_markup(const QDBusConnection& bus) {
+    static const bool markup = [bus] {
+        QDBusMessage ask = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetCapabilities"));
+        QDBusMessage reply = QDBusConnection(bus).call(ask, QDBus::Block, capabilities_wait_ms);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return true;
+        return reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+    }();
+    return markup;
+}
 
 }  // namespace
 
@@ -16,12 +36,12 @@ FrameworkStatus send_notification(std::string_view app_name, std::string_view de
                                   std::string_view body) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::unexpected(FrameworkError{"no session bus for notifications"});
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    const bool markup = server_reads_markup(bus);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), to_q(desktop_entry));
-    call << to_q(app_name) << 0u << QString() << to_q(title) << to_q(body) << QStringList() << hints << -1;
+    call << to_q(app_name) << 0u << QString() << notification_title(title) << notification_body(body, markup)
+         << QStringList() << hints << -1;
     if (!bus.send(call)) return std::unexpected(FrameworkError{"the notification could not be sent"});
     return {};
 }

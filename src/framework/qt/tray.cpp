@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cstring>
 
 #include "framework/qt/main_thread.h"
+#include "framework/qt/tray_text.h"
 
 namespace vorna::qt {
 namespace {
@@ -62,7 +64,7 @@ std::expected<QIcon, FrameworkError> icon_from_rgba(const RgbaPicture& picture) 
 QtMenuItem::QtMenuItem(std::string id, QAction* action) : id_(std::move(id)), action_(action) {}
 
 FrameworkStatus QtMenuItem::set_text(std::string_view text) {
-    QString value = to_q(text);
+    QString value = menu_entry_text(text);
     return on_main([this, value]() -> FrameworkStatus {
         if (!action_) return std::unexpected(FrameworkError{"the menu entry no longer exists"});
         if (action_->isSeparator()) return std::unexpected(FrameworkError{"a separator has no text"});
@@ -170,9 +172,22 @@ void QtTrayIcon::on_activated(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
+void QtTrayIcon::show_tooltip(const QHelpEvent& event, QWidget* window) const {
+    const QString text = icon_ ? icon_->toolTip() : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(event.globalPos(), tooltip_markup(text), window);
+    }
+}
+
 bool QtTrayIcon::eventFilter(QObject* watched, QEvent* event) {
     if (!is_xembed_tray_window(watched)) return false;
     switch (event->type()) {
+        case QEvent::ToolTip:
+            // the window's own tooltip would guess whether the text is markup
+            show_tooltip(*static_cast<QHelpEvent*>(event), static_cast<QWidget*>(watched));
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -39,7 +40,9 @@ private:
     std::vector<std::shared_ptr<QtMenuItem>> entries_;
 };
 
-// The tray icon; tooltip and picture may change from any thread.
+// The tray icon; tooltip and picture may change from any thread. The tooltip is plain text on every
+// path: a StatusNotifierItem host gets it as the tooltip's title, which is text, and the XEmbed
+// window's tooltip is drawn from it by show_tooltip.
 class QtTrayIcon : public QObject, public TrayIcon {
     Q_OBJECT
 public:
@@ -61,6 +64,8 @@ protected:
 private:
     void on_activated(QSystemTrayIcon::ActivationReason reason);
     bool xembed_window_exists() const;
+    // The XEmbed window's tooltip, drawn as the text it is.
+    void show_tooltip(const QHelpEvent& event, QWidget* window) const;
 
     QPointer<QSystemTrayIcon> icon_;
     std::shared_ptr<Menu> menu_;

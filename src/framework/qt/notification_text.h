@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
+
+namespace vorna::qt {
+
+// The most characters of a notification's title and body that are sent; a server shows a few
+// lines of either.
+inline constexpr std::size_t notification_title_chars = 120;
+inline constexpr std::size_t notification_body_chars = 400;
+
+// A UTF-8 text as a notification's title: on one line (line feeds and tabs become spaces), without
+// control characters or the bidi controls that reorder what is shown, cut to its first
+// notification_title_chars characters.
+QString notification_title(std::string_view text);
+
+// A UTF-8 text as a notification's body: line feeds kept, tabs as spaces, no other control
+// characters or bidi controls, cut to notification_body_chars characters; `markup` (the server
+// reads the body as markup) escapes &, < and > so that the text is shown as it is.
+QString notification_body(std::string_view text, bool markup);
+
+}  // namespace vorna::qt
