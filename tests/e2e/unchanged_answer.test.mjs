@@ -1,6 +1,7 @@
 // A page that keeps the text of its last answer gets an unchanged answer back without its bytes:
 // whatever way the answer travels, each read still gives the daemon's value of that moment, also
-// when reads overlap, when another command is read the same way, and around a failed read.
+// when reads overlap, when another command is read the same way, and around a failed read. A burst
+// of reads all arrive, however many large answers wait for the page at once.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startApp, startDaemon } from "./harness.mjs";
@@ -61,6 +62,23 @@ for (const { way, scale, large } of ways) {
       assert.notEqual(changed.value, first.value);
       assert.deepEqual(JSON.parse(changed.value), await daemonState());
       assert.deepEqual(await readText(app.page, "daemon_state"), changed);
+    });
+
+    test("forty reads at once all arrive", async () => {
+      const expected = await daemonState();
+      const answers = await app.page.evaluate(() =>
+        Promise.all(
+          Array.from({ length: 40 }, () =>
+            window.__VORNA_BRIDGE__.invoke("daemon_state", {}).then(
+              (value) => ({ ok: true, value }),
+              (value) => ({ ok: false, value: String(value) }),
+            ),
+          ),
+        ),
+      );
+      const failed = answers.filter((a) => !a.ok).map((a) => a.value);
+      assert.deepEqual(failed, []);
+      for (const { value } of answers) assert.deepEqual(value, expected);
     });
 
     test("overlapping reads, another command and a failed read in between keep each answer right", async () => {
