@@ -21,9 +21,9 @@ constexpr int capabilities_wait_ms = 3000;
 // Whether the server reads bodies as markup, asked once. Without an answer the body is escaped:
 // nearly every server reads markup, and escaping costs a plain one only the look of & < >.
 bool server_reads_markup(const QDBusConnection& bus) {
-    static const bool markup = [bus] {
+    static const bool markup = [&bus] {
         QDBusMessage ask = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetCapabilities"));
-        QDBusMessage reply = QDBusConnection(bus).call(ask, QDBus::Block, capabilities_wait_ms);
+        QDBusMessage reply = bus.call(ask, QDBus::Block, capabilities_wait_ms);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return true;
         return reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
     }();
