@@ -30,6 +30,10 @@ std::optional<std::uint32_t> peer_owner(std::span<const TcpEntry> entries, const
     for (const auto& entry : entries) {
         if (entry.state == TcpEntryState::other && entry.local == peer && entry.remote == ours) return entry.owner;
     }
+    return listener_owner(entries, peer);
+}
+
+std::optional<std::uint32_t> listener_owner(std::span<const TcpEntry> entries, const TcpEndpoint& peer) {
     std::optional<std::uint32_t> owner;
     for (const auto& entry : entries) {
         if (!can_have_accepted(entry, peer)) continue;

@@ -42,4 +42,8 @@ struct TcpEntry {
 std::optional<std::uint32_t> peer_owner(std::span<const TcpEntry> entries, const TcpEndpoint& ours,
                                         const TcpEndpoint& peer);
 
+// The owner of the listeners that can have accepted a connection to `peer` (on its port, at its
+// address or at the unspecified one), when they all have one owner.
+std::optional<std::uint32_t> listener_owner(std::span<const TcpEntry> entries, const TcpEndpoint& peer);
+
 }  // namespace vorna
