@@ -6,6 +6,7 @@
 
 #include "api/port.h"
 #include "platform/heap_policy.h"
+#include "platform/peer_trust.h"
 #include "platform/socket.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -189,6 +190,7 @@ std::expected<DaemonResponse, IoError> send_request(std::string_view method, std
     auto connected = connect_loopback(port);
     if (!connected) return std::unexpected(connected.error());
     auto socket = std::make_unique<Socket>(std::move(*connected));
+    if (auto r = check_token_peer(*socket); !r) return std::unexpected(r.error());
     if (auto r = socket->set_read_timeout(read_timeout); !r) return std::unexpected(r.error());
     if (auto r = socket->set_write_timeout(request_send_timeout); !r) return std::unexpected(r.error());
 

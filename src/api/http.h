@@ -38,7 +38,8 @@ struct DaemonResponse {
 std::string build_request_head(std::string_view method, std::string_view path, std::uint16_t port,
                                std::string_view token, std::optional<std::size_t> body_length);
 
-// Connects to the daemon port, writes the head in one write and the body in a second, reads one
+// Connects to the daemon port, checks that the listener may receive the token (check_token_peer;
+// a refusal sends nothing), writes the head in one write and the body in a second, reads one
 // reply, closes. `read_timeout` bounds each wait of one receive. `held`: as read_daemon_response.
 std::expected<DaemonResponse, IoError> send_request(std::string_view method, std::string_view path,
                                                     std::string_view token, std::optional<std::string_view> body,

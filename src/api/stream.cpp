@@ -6,6 +6,7 @@
 #include "api/http.h"
 #include "api/port.h"
 #include "api/token.h"
+#include "platform/peer_trust.h"
 #include "platform/socket.h"
 #include "text/utf8.h"
 #include "text/white_space.h"
@@ -32,6 +33,7 @@ std::expected<EventStream, IoError> open_event_stream(std::string_view path) {
 
     auto socket = connect_loopback(port);
     if (!socket) return std::unexpected(socket.error());
+    if (auto trusted = check_token_peer(*socket); !trusted) return std::unexpected(trusted.error());
     if (auto set = socket->set_read_timeout(stream_read_timeout); !set) return std::unexpected(set.error());
     if (auto set = socket->set_write_timeout(stream_send_timeout); !set) return std::unexpected(set.error());
     if (auto written = socket->write_all(build_stream_request_head(path, port, *token)); !written) {

@@ -30,7 +30,8 @@ struct EventStream {
 // media types, the token line, then Connection: close and the empty line.
 std::string build_stream_request_head(std::string_view path, std::uint16_t port, std::string_view token);
 
-// Sends GET `path` with the stream head on a fresh loopback connection to the daemon port, reads
+// Sends GET `path` with the stream head on a fresh loopback connection to the daemon port, once
+// check_token_peer allows the listener to receive the token (else nothing is sent), reads
 // the status line and passes over the header section. Any status is given back. No usable token
 // gives kind permission_denied with the token loader's sentence, and no connection is made.
 std::expected<EventStream, IoError> open_event_stream(std::string_view path);

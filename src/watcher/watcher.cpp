@@ -1,6 +1,7 @@
 #include "watcher/watcher.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -34,17 +35,17 @@ Watcher::Watcher(AppHandle& app, WatcherClock clock)
     : app_(app), clock_(std::move(clock)), last_level_(no_level_painted) {}
 
 void Watcher::contact() {
+    std::optional<bool> pulse_seen;  // set when the stream was answered with 200
     {
         auto opened = open_event_stream("/api/stream");
         if (!opened) return down();
-        if (opened->status == status_ok) return stream(*opened);
-    }  // the refused stream's connection is closed here, before the poll opens its own
-    poll();
-}
-
-void Watcher::stream(EventStream& stream) {
-    bool pulse_seen = read_pulse_stream(stream.reader, [this](const nlohmann::json& pulse) { handle_pulse(pulse); });
-    if (!pulse_seen) return down();
+        if (opened->status == status_ok) {
+            pulse_seen =
+                read_pulse_stream(opened->reader, [this](const nlohmann::json& pulse) { handle_pulse(pulse); });
+        }
+    }  // the connection is closed here, before the outage report or the poll
+    if (!pulse_seen) return poll();
+    if (!*pulse_seen) return down();
     backoff_ = first_backoff;
 }
 

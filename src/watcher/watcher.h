@@ -49,7 +49,6 @@ public:
     const WatchState& state() const { return state_; }
 
 private:
-    void stream(EventStream& stream);
     void poll();
     void down();
     void handle_pulse(const nlohmann::json& pulse);

@@ -103,6 +103,20 @@ TEST_F(WatcherContact, AStreamWithoutPulseIsAnOutageWithBackOff) {
     EXPECT_EQ(watcher.backoff(), 4s);
 }
 
+TEST_F(WatcherContact, AStreamThatEndsWithoutPulseIsClosedBeforeTheOutageIsHandled) {
+    // the line that is not UTF-8 ends the stream while the peer still listens for the close
+    ScriptedPeer peer({PeerScript{}.read_request().send(stream_head + ": hello\n\xFF\n").read_to_end()}, port);
+    std::optional<bool> closed_first;  // at the outage's first call, daemon-down
+    app.on_call([&](const FakeCall&) {
+        if (!closed_first) closed_first = peer.wait_script_ended(0, 2s);
+    });
+    watcher.contact();
+    app.on_call(nullptr);
+    EXPECT_EQ(events(), std::vector<std::string>{"daemon-down"});
+    EXPECT_EQ(closed_first, true);
+    EXPECT_EQ(time.sleeps, std::vector<long long>{1});
+}
+
 TEST_F(WatcherContact, AnotherStatusFallsBackToPollingEveryFifteenSeconds) {
     ScriptedPeer peer({answer("HTTP/1.1 403 Forbidden\r\n\r\n{\"error\":\"token\"}"),
                        answer("HTTP/1.1 200 OK\r\n\r\n {\"ok\":true,\"score\":91,\"healthy\":true} "),

@@ -302,6 +302,11 @@ std::string ScriptedPeer::received(std::size_t index, std::chrono::milliseconds 
     return index < connections_.size() ? connections_[index]->received : std::string();
 }
 
+bool ScriptedPeer::wait_script_ended(std::size_t index, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, wait, [&] { return index < connections_.size() && connections_[index]->settled; });
+}
+
 void ScriptedPeer::open_gate() {
     std::lock_guard lock(mutex_);
     gate_open_ = true;

@@ -76,6 +76,10 @@ public:
     // The bytes received on connection `index`, waiting (up to `wait`) until its script has ended.
     std::string received(std::size_t index = 0, std::chrono::milliseconds wait = std::chrono::seconds(10));
 
+    // Waits until the script of connection `index` has ended, so its connection is closed (false on
+    // time-out). A read_to_end() step ends when the client closes.
+    bool wait_script_ended(std::size_t index, std::chrono::milliseconds wait);
+
     // How many connections have been accepted so far.
     std::size_t accepted() const;
 

@@ -16,8 +16,19 @@ FrameworkStatus outcome(bool refused, std::string_view what) {
 }  // namespace
 
 void FakeLog::record(FakeCall call) {
+    std::function<void(const FakeCall&)> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = on_call_;
+    }
+    if (hook) hook(call);
     std::lock_guard lock(mutex_);
     calls_.push_back(std::move(call));
+}
+
+void FakeLog::set_on_call(std::function<void(const FakeCall&)> hook) {
+    std::lock_guard lock(mutex_);
+    on_call_ = std::move(hook);
 }
 
 std::vector<FakeCall> FakeLog::calls() const {

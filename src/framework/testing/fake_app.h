@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,8 +48,12 @@ public:
     FakeFailures failures() const;
     void set_failures(FakeFailures failures);
 
+    // Called with each call as it arrives, on the caller's thread, before it is recorded.
+    void set_on_call(std::function<void(const FakeCall&)> hook);
+
 private:
     mutable std::mutex mutex_;
+    std::function<void(const FakeCall&)> on_call_;
     std::vector<FakeCall> calls_;
     FakeFailures failures_;
 };
@@ -89,6 +94,7 @@ public:
     std::vector<FakeCall> calls_of(FakeCall::Kind kind) const;
     void clear_calls() { log_->clear(); }
     void fail(FakeFailures failures) { log_->set_failures(failures); }
+    void on_call(std::function<void(const FakeCall&)> hook) { log_->set_on_call(std::move(hook)); }
     const std::shared_ptr<FakeLog>& log() const { return log_; }
 
     std::vector<std::string> windows{"main"};

@@ -21,7 +21,10 @@ void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.what; }
 std::vector<std::string> pulses_of(const std::string& stream, std::size_t piece) {
     BufferedReader reader(std::make_unique<MemoryByteReader>(stream, piece));
     std::vector<std::string> out;
-    bool seen = read_pulse_stream(reader, [&](const nlohmann::json& pulse) { out.push_back(pulse.dump()); });
+    bool seen = read_pulse_stream(reader, [&](const nlohmann::json& pulse) {
+        // a pulse too large to spell out in a case stands as "<big>"
+        out.push_back(pulse.contains("p") ? "<big>" : pulse.dump());
+    });
     EXPECT_EQ(seen, !out.empty());
     return out;
 }
@@ -35,6 +38,15 @@ TEST_P(PulseStreamFraming, GivesThePulsesOfTheStream) {
 }
 
 const std::string long_comment = ":" + std::string(max_stream_line_bytes - 2, 'x') + "\n";
+
+// An event whose data, its two lines joined, is `size` bytes: an object, whose first line fills
+// a stream line to the limit.
+std::string event_of_data_size(std::size_t size) {
+    const std::string first = "{\"p\":\"" + std::string(max_stream_line_bytes - 6 - 1 - 8, 'x') + "\",";
+    const std::string second = "\"q\":" + std::string(size - first.size() - 1 - 5, '1') + "}";
+    return "event: pulse\ndata: " + first + "\ndata: " + second + "\n\n";
+}
+const std::string big_data_line = "data: " + std::string(100000, 'z') + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PulseStreamFraming,
@@ -78,10 +90,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "event: pulse\ndata: {\"n\":1}\n\n" + std::string(max_stream_line_bytes, 'y') +
                         "\n\nevent: pulse\ndata: {\"n\":2}\n\n",
                     {R"({"n":1})"}},
+        FramingCase{"an event's data of exactly the limit is read",
+                    event_of_data_size(max_event_data_bytes) + "event: pulse\ndata: {}\n\n",
+                    {"<big>", "{}"}},
+        FramingCase{"an event's data one byte over the limit ends the stream",
+                    "event: pulse\ndata: {\"n\":1}\n\n" + event_of_data_size(max_event_data_bytes + 1) +
+                        "event: pulse\ndata: {\"n\":2}\n\n",
+                    {R"({"n":1})"}},
+        FramingCase{"endless data lines end the stream",
+                    "event: pulse\ndata: {\"n\":1}\n\nevent: pulse\n" + big_data_line + big_data_line + big_data_line +
+                        "\nevent: pulse\ndata: {\"n\":2}\n\n",
+                    {R"({"n":1})"}},
         FramingCase{"a line that is not UTF-8 ends the stream",
                     "event: pulse\ndata: {\"n\":1}\n\n\xFF\n\nevent: pulse\ndata: {\"n\":2}\n\n",
                     {R"({"n":1})"}},
         FramingCase{"the empty stream", "", {}}));
+
+TEST(PulseFramingMemory, DataPastTheLimitIsNotKept) {
+    PulseFraming framing;
+    framing.take_line("event: pulse\n");
+    const std::string line = "data: " + std::string(65000, 'd') + "\n";
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(framing.take_line(line));
+    EXPECT_FALSE(framing.overflowed());
+    EXPECT_FALSE(framing.take_line(line));
+    EXPECT_TRUE(framing.overflowed());
+    EXPECT_LE(framing.held_bytes(), 32768u);
+    // nothing more is gathered, not even after a blank line
+    EXPECT_FALSE(framing.take_line(line));
+    EXPECT_FALSE(framing.take_line("\n"));
+    EXPECT_LE(framing.held_bytes(), 32768u);
+}
+
+TEST(PulseFramingMemory, ALargeEventsBufferIsGivenBack) {
+    PulseFraming framing;
+    framing.take_line("event: pulse\n");
+    framing.take_line("data: {\"pad\":\"" + std::string(200000, 'p') + "\"}\n");
+    EXPECT_GE(framing.held_bytes(), 200000u);
+    auto pulse = framing.take_line("\n");
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ((*pulse)["pad"].get<std::string>().size(), 200000u);
+    EXPECT_LE(framing.held_bytes(), 32768u);
+    EXPECT_FALSE(framing.overflowed());
+}
 
 }  // namespace
 }  // namespace vorna

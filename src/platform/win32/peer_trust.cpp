@@ -1,0 +1,88 @@
+#include "platform/peer_trust.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// after winsock2.h
+#include <iphlpapi.h>
+#include <windows.h>
+
+#include <cstring>
+#include <optional>
+
+#include "platform/tcp_owner.h"
+#include "platform/win32/tcp_table.h"
+
+namespace vorna {
+namespace {
+
+std::optional<TcpEndpoint> endpoint_of(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        sockaddr_in v4{};
+        std::memcpy(&v4, &address, sizeof v4);
+        std::array<std::uint8_t, 4> bytes{};
+        std::memcpy(bytes.data(), &v4.sin_addr, 4);
+        return ipv4_endpoint(bytes, ntohs(v4.sin_port));
+    }
+    if (address.ss_family == AF_INET6) {
+        sockaddr_in6 v6{};
+        std::memcpy(&v6, &address, sizeof v6);
+        TcpEndpoint endpoint;
+        std::memcpy(endpoint.address.data(), &v6.sin6_addr, 16);
+        endpoint.port = ntohs(v6.sin6_port);
+        return endpoint;
+    }
+    return std::nullopt;
+}
+
+std::optional<TcpEndpoint> local_endpoint(SOCKET s) {
+    sockaddr_storage address{};
+    int length = sizeof address;
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::nullopt;
+    return endpoint_of(address);
+}
+
+std::optional<TcpEndpoint> remote_endpoint(SOCKET s) {
+    sockaddr_storage address{};
+    int length = sizeof address;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::nullopt;
+    return endpoint_of(address);
+}
+
+// ntdll exports wine_get_version only under Wine.
+bool running_under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace
+
+std::expected<void, IoError> check_token_peer(const Socket& socket) {
+    const auto s = static_cast<SOCKET>(socket.native());
+    const auto ours = local_endpoint(s);
+    const auto peer = remote_endpoint(s);
+    if (!ours || !peer) return std::unexpected(last_socket_error());
+
+    // Wine's table does not name owners dependably (process 0 on many live rows, the accepting
+    // side's above all), so there is nothing to check against; Windows names every live one.
+    if (running_under_wine()) return {};
+
+    const auto entries = tcp_entries_with_owner_pids();
+    auto pid = peer_owner(entries, *ours, *peer);
+    // process 0 owns no live socket: the row names no owner, and the listener tells instead
+    if (pid == 0u) pid = listener_owner(entries, *peer);
+    DWORD session = 0;
+    DWORD own_session = 0;
+    if (!pid || *pid == 0 || !::ProcessIdToSessionId(*pid, &session) ||
+        !::ProcessIdToSessionId(::GetCurrentProcessId(), &own_session)) {
+        return std::unexpected(IoError{IoErrorKind::permission_denied, unknown_peer_text(peer->port)});
+    }
+    // session 0 holds the services, the daemon among them
+    if (session != 0 && session != own_session) {
+        return std::unexpected(
+            IoError{IoErrorKind::permission_denied,
+                    foreign_peer_text(peer->port, "another user's session (session " + std::to_string(session) + ")")});
+    }
+    return {};
+}
+
+}  // namespace vorna
