@@ -245,8 +245,8 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
     static char unnamed[] = "vorna-desktop";
     auto* process = new QtProcess(argc > 0 && argv[0] != nullptr ? argv[0] : unnamed);
     restore_start_environment(start_environment);
-    // Before the engine starts: a launch that meets no listener must not find a second instance.
-    // Later launches are taken up by the event loop, once the application below exists.
+    // Listening before the engine starts: a failure ends this launch before any of its processes
+    // exist. The event loop takes up later launches, by when the application below exists.
     auto target = std::make_shared<QtApp*>(nullptr);
     if (guard) {
         auto listening = guard.release()->listen([target](SecondLaunch launch) {
