@@ -47,11 +47,12 @@ int main(int argc, char** argv) {
             // with blocks of their own pages from the start the engine's start-up took ~140 ms
             // longer. Start-up's freed heap goes back with the trimmer's first trim.
             keep_large_blocks_returnable();
+            // With the program's own threads, so that a launch that only hands over starts none.
+            if (done) start_memory_trimmer();
             return done;
         })
         .with_window_event_handler(on_main_window_event);
 
-    start_memory_trimmer();
     std::optional<AppContext> context;
     qt::run_on_config_thread([&context] { context.emplace(build_app_context()); });
 

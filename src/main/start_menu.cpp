@@ -2,6 +2,7 @@
 
 #include "api/program_identifier.h"
 #include "platform/fatal.h"
+#include "platform/output_line.h"
 #include "platform/start_menu_entry.h"
 
 #include <cstdio>
@@ -10,26 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace vorna {
-namespace {
-
-// The line ends in a single line feed on every platform.
-void write_line(std::FILE* stream, const std::string& line) {
-#ifdef _WIN32
-    std::fflush(stream);
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
-    std::fputs(line.c_str(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
-
-}  // namespace
 
 void run_start_menu_worker() { run_start_menu_worker_for(std::string(program_identifier)); }
 
@@ -43,12 +25,12 @@ void run_start_menu_worker_for(std::string identifier) {
     } catch (const std::system_error& error) {
         fatal_error(std::string("failed to start the Start menu worker thread: ") + error.what());
     }
-    if (!outcome) write_line(stderr, "Start menu entry not written: " + outcome.error());
+    if (!outcome) write_output_line(stderr, "Start menu entry not written: " + outcome.error());
 }
 
 int run_remove_shortcut() {
     const RemovalLine line = remove_start_menu_entry();
-    write_line(line.to_stderr ? stderr : stdout, line.text);
+    write_output_line(line.to_stderr ? stderr : stdout, line.text);
     return 0;
 }
 

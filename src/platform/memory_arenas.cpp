@@ -19,6 +19,11 @@ std::string tunables_with_arena_limit(std::string_view existing) {
 void limit_heap_arenas() {
 #if defined(__GLIBC__)
     (void)mallopt(M_ARENA_MAX, heap_arena_limit);
+#endif
+}
+
+void limit_child_heap_arenas() {
+#if defined(__GLIBC__)
     // glibc reads its tunables once, when a process starts: the engine's processes inherit them.
     const char* existing = std::getenv("GLIBC_TUNABLES");
     const std::string tunables = tunables_with_arena_limit(existing ? existing : "");

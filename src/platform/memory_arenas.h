@@ -15,9 +15,13 @@ inline constexpr int heap_arena_limit = 2;
 // unchanged when it already sets one (the user's choice stands).
 std::string tunables_with_arena_limit(std::string_view existing);
 
-// Limits this process's arenas and, through the environment, those of every process it starts (the
-// engine's zygote, renderers and utilities). Call first thing in main(), before any thread starts;
-// does nothing without glibc.
+// Limits this process's arenas. Call first thing in main(), before any thread starts; does nothing
+// without glibc.
 void limit_heap_arenas();
+
+// Limits, through the environment, the arenas of every process started from now on (the engine's
+// zygote, renderers and utilities). Call before the first of them starts and while no other thread
+// runs; does nothing without glibc.
+void limit_child_heap_arenas();
 
 }  // namespace vorna

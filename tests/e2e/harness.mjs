@@ -117,9 +117,11 @@ function appEnv(daemon, debugPort) {
 }
 
 // A launch of the program that is expected to end by itself: its exit status and output.
-export function launchOnce(daemon, args = [], timeout = 20000) {
+// `onStart` gets its process as soon as it runs.
+export function launchOnce(daemon, args = [], timeout = 20000, { onStart } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn(APP, args, { env: appEnv(daemon), stdio: ["ignore", "pipe", "pipe"] });
+    onStart?.(child);
     let stdout = "";
     let stderr = "";
     child.stdout.on("data", (c) => (stdout += c));

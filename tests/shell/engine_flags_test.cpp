@@ -45,6 +45,36 @@ TEST(EngineFlags, TheEnvironmentsSceneGraphChoiceStands) {
     }
 }
 
+// As root the engine ends the process with its own line unless its sandbox is off; a start that
+// would meet that is stopped first, and one that the engine would let run is not.
+TEST(EngineFlags, RootNeedsTheSandboxOff) {
+    struct Case {
+        bool root;
+        bool sandbox_disabled;
+        std::string flags;
+        bool blocked;
+    };
+    for (const auto& [root, sandbox_disabled, flags, blocked] : {
+             Case{false, false, "", false},
+             Case{true, false, "", true},
+             Case{true, true, "", false},
+             Case{true, false, "--no-sandbox", false},
+             Case{true, false, "--enable-logging -no-sandbox", false},
+             Case{true, false, "--no-sandbox=1 --v=1", false},
+             Case{true, false, "--single-process", false},
+             Case{true, false, "--disable-setuid-sandbox", true},
+             Case{true, false, "--no-sandboxing", true},
+             Case{true, false, "no-sandbox", true},
+             Case{true, false, "--no-zygote", true},
+         }) {
+        const auto blocker = engine_start_blocker(root, sandbox_disabled, flags);
+        EXPECT_EQ(blocker.has_value(), blocked) << root << sandbox_disabled << " " << flags;
+        if (blocker) {
+            EXPECT_NE(blocker->find("QTWEBENGINE_DISABLE_SANDBOX"), std::string::npos);
+        }
+    }
+}
+
 std::optional<QByteArray> env(const char* name) {
     if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
     return qgetenv(name);

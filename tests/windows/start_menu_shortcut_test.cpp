@@ -280,6 +280,32 @@ TEST_F(StartMenuShortcut, RemoveShortcutSwitchPrintsOneLineAndEndsWithZero) {
     EXPECT_TRUE(failed.err.ends_with("\n") && !failed.err.ends_with("\r\n")) << failed.err;
 }
 
+// Started from a shortcut or the shell, the program has no console and no standard handles.
+DWORD run_desktop_without_streams(const std::wstring& arguments) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;  // and all three null
+    const std::wstring exe = testing_support::desktop_executable();
+    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    DWORD status = 1;
+    if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                       &startup, &process)) {
+        WaitForSingleObject(process.hProcess, 30'000);
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    return status;
+}
+
+TEST_F(StartMenuShortcut, RemoveShortcutWithoutStreamsRemovesAndEndsWithZero) {
+    ASSERT_TRUE(write_on_worker());
+    EXPECT_EQ(run_desktop_without_streams(L"--remove-shortcut"), 0u);
+    EXPECT_EQ(GetFileAttributesW(link_.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(run_desktop_without_streams(L"--remove-shortcut"), 0u) << "with no entry to remove";
+}
+
 TEST(ShortcutWorkingFolder, TheExecutablesFolderWithARootKeptWhole) {
     struct Case {
         std::wstring executable, folder;

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "platform/fatal.h"
+#include "platform/memory_arenas.h"
 #include "framework/qt/content_only_interceptor.h"
 #include "framework/qt/engine_flags.h"
 #include "framework/qt/main_thread.h"
@@ -43,10 +44,13 @@ SecondLaunch this_launch(int argc, char** argv) {
     return payload;
 }
 
-// Qt's application object with the argument count it refers to for its whole life.
+// Qt's application object with the argument count and list it refers to for its whole life. It
+// gets the program's name alone: Qt and the engine take switches of their own from the command
+// line (-qwindowtitle, -platform, --webEngineArgs ...), and the program's arguments are its own.
 struct QtProcess {
-    QtProcess(int count, char** argv) : argc(count), qapp(argc, argv) {}
-    int argc;
+    explicit QtProcess(char* program) : argv{program, nullptr}, qapp(argc, argv) {}
+    int argc = 1;
+    char* argv[2];
     QApplication qapp;
 };
 
@@ -224,20 +228,32 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
 
     std::unique_ptr<SingleInstanceGuard> guard;
     if (builder.single_instance) {
-        auto [outcome, held] =
-            SingleInstanceGuard::acquire(config.identifier, this_launch(argc, argv), handover_timeout);
-        if (outcome == SingleInstanceGuard::Outcome::HandedOver) return 0;
-        guard = std::move(held);
+        auto acquired = SingleInstanceGuard::acquire(config.identifier, this_launch(argc, argv), handover_timeout);
+        if (!acquired) return std::unexpected(FrameworkError{acquired.error()});
+        if (acquired->outcome == SingleInstanceGuard::Outcome::HandedOver) return 0;
+        guard = std::move(acquired->guard);
     }
+    if (auto blocker = engine_start_blocker()) return std::unexpected(FrameworkError{*blocker});
 
+    limit_child_heap_arenas();
     const EngineStartEnvironment start_environment = apply_engine_flags();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(to_q(config.identifier));
     // Nothing built from here on is ever torn down: the detached threads (the watcher, command
     // tasks) may be inside the application, its tray or Qt's application object at any moment,
     // and the process ends right after the loop. QApplication keeps a reference to its argc.
-    auto* process = new QtProcess(argc, argv);
+    static char unnamed[] = "vorna-desktop";
+    auto* process = new QtProcess(argc > 0 && argv[0] != nullptr ? argv[0] : unnamed);
     restore_start_environment(start_environment);
+    // Listening before the engine starts: a failure ends this launch before any of its processes
+    // exist. The event loop takes up later launches, by when the application below exists.
+    auto target = std::make_shared<QtApp*>(nullptr);
+    if (guard) {
+        auto listening = guard.release()->listen([target](SecondLaunch launch) {
+            if (*target != nullptr) (*target)->second_instance(std::move(launch));
+        });
+        if (!listening) return std::unexpected(FrameworkError{listening.error()});
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     if (config.default_window_icon) {
         if (auto picture = icon_from_rgba(*config.default_window_icon)) QApplication::setWindowIcon(*picture);
@@ -258,7 +274,7 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
     profile->setUrlRequestInterceptor(new ContentOnlyInterceptor(remote_debugging_enabled(), profile));
 
     auto* app = new QtApp(std::move(builder), std::move(config), profile);
-    if (guard) guard.release()->listen([app](SecondLaunch launch) { app->second_instance(std::move(launch)); });
+    *target = app;
 
     QTimer::singleShot(0, &process->qapp, [app] { app->run_setup(); });
 

@@ -1,9 +1,13 @@
 #include "framework/qt/engine_flags.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
+
+#include <unistd.h>
 
 namespace vorna::qt {
 
@@ -37,6 +41,25 @@ bool scene_graph_chosen_by_environment(std::string_view quick_backend, std::stri
     return !quick_backend.empty() || !rhi_backend.empty();
 }
 
+bool engine_flags_allow_root(std::string_view flags) {
+    while (!flags.empty()) {
+        const std::size_t end = std::min(flags.find(' '), flags.size());
+        std::string_view word = flags.substr(0, end);
+        flags.remove_prefix(std::min(end + 1, flags.size()));
+        // the engine takes "--" and "-" alike, and a value after "=" does not change the switch
+        if (!word.starts_with('-')) continue;
+        word.remove_prefix(word.starts_with("--") ? 2 : 1);
+        word = word.substr(0, word.find('='));
+        if (word == "no-sandbox" || word == "single-process") return true;
+    }
+    return false;
+}
+
+std::optional<std::string> engine_start_blocker(bool root, bool sandbox_disabled, std::string_view flags) {
+    if (!root || sandbox_disabled || engine_flags_allow_root(flags)) return std::nullopt;
+    return "running as root needs the web engine's sandbox off, and QTWEBENGINE_DISABLE_SANDBOX is not set";
+}
+
 namespace {
 
 std::string_view view_of(const QByteArray& bytes) {
@@ -44,6 +67,12 @@ std::string_view view_of(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+std::optional<std::string> engine_start_blocker() {
+    // the engine looks at the real user, as it is at its start
+    return engine_start_blocker(::getuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                                view_of(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+}
 
 EngineStartEnvironment apply_engine_flags() {
     const std::string merged = with_engine_flags(view_of(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));

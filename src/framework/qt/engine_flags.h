@@ -2,6 +2,7 @@
 // Switches for the web engine that the program always wants, merged into the ones the environment
 // may already give it (QTWEBENGINE_CHROMIUM_FLAGS), and the way its window's scene is drawn.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,18 @@ std::string with_engine_flags(std::string_view flags);
 // True when the environment names the scene graph's backend or graphics API itself
 // (QT_QUICK_BACKEND, QSG_RHI_BACKEND): that choice stands.
 bool scene_graph_chosen_by_environment(std::string_view quick_backend, std::string_view rhi_backend);
+
+// True when the engine's switches (`flags`, from QTWEBENGINE_CHROMIUM_FLAGS) turn its sandbox off
+// (no-sandbox) or run it in one process (single-process, where nothing checks the user).
+bool engine_flags_allow_root(std::string_view flags);
+
+// What is missing for the engine to start as this user, or nothing: as root it ends the whole
+// process with a line of its own unless its sandbox is off (QTWEBENGINE_DISABLE_SANDBOX set, even
+// empty, or a switch of engine_flags_allow_root).
+std::optional<std::string> engine_start_blocker(bool root, bool sandbox_disabled, std::string_view flags);
+
+// engine_start_blocker for this process and its environment.
+std::optional<std::string> engine_start_blocker();
 
 // What apply_engine_flags set only for the building of the application object.
 struct EngineStartEnvironment {

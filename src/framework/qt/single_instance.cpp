@@ -1,15 +1,20 @@
 #include "framework/qt/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vorna::qt {
@@ -49,12 +54,50 @@ bool hand_over(const QString& path, const QByteArray& framed, std::chrono::stead
 
 }  // namespace
 
-QString runtime_directory() {
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QFileInfo(QString::fromLocal8Bit(xdg)).isDir()) return QString::fromLocal8Bit(xdg);
-    const QString fallback = QStringLiteral("/tmp/runtime-%1").arg(getuid());
-    ::mkdir(fallback.toLocal8Bit().constData(), 0700);
-    return fallback;
+std::optional<std::string> not_private_folder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) return path.toStdString() + " cannot be read";
+    if (!S_ISDIR(info.st_mode)) return path.toStdString() + " is not a folder";
+    if (info.st_uid != ::geteuid()) return path.toStdString() + " belongs to user " + std::to_string(info.st_uid);
+    if ((info.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return path.toStdString() + " is open to other users (mode " + mode + ")";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QString absolute_env(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    return value.startsWith(QLatin1Char('/')) ? value : QString();
+}
+
+QString cache_directory() {
+    if (QString cache = absolute_env("XDG_CACHE_HOME"); !cache.isEmpty()) return cache;
+    QString home = absolute_env("HOME");
+    if (home.isEmpty()) {
+        if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr)
+            home = QFile::decodeName(user->pw_dir);
+    }
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+}
+
+}  // namespace
+
+std::expected<QString, std::string> runtime_directory(const std::string& identifier) {
+    if (QString xdg = absolute_env("XDG_RUNTIME_DIR"); !xdg.isEmpty() && !not_private_folder(xdg)) return xdg;
+    // The same place for every launch of this user, whatever others made under /tmp.
+    const QString cache = cache_directory();
+    if (cache.isEmpty()) return std::unexpected("XDG_RUNTIME_DIR is unset or not private, and there is no home folder");
+    const QString folder = cache + QLatin1Char('/') + QString::fromStdString(identifier) + QStringLiteral("-runtime");
+    QDir().mkpath(cache);
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);  // whether it was there already, the check says
+    if (auto why = not_private_folder(folder))
+        return std::unexpected("XDG_RUNTIME_DIR is unset or not private, and " + *why);
+    return folder;
 }
 
 SingleInstanceGuard::SingleInstanceGuard(QString socket_path, std::unique_ptr<QLockFile> lock)
@@ -64,36 +107,50 @@ SingleInstanceGuard::~SingleInstanceGuard() {
     if (server_ != nullptr) server_->close();
 }
 
-std::pair<SingleInstanceGuard::Outcome, std::unique_ptr<SingleInstanceGuard>> SingleInstanceGuard::acquire(
+std::expected<SingleInstanceGuard::Acquired, std::string> SingleInstanceGuard::acquire(
     const std::string& identifier, const SecondLaunch& launch, std::chrono::milliseconds timeout) {
-    const QString dir = runtime_directory();
+    const auto dir = runtime_directory(identifier);
+    if (!dir) return std::unexpected("no folder for the single-instance guard: " + dir.error());
     const QString name = QString::fromStdString(identifier) + QStringLiteral("-sim");
-    const QString socket_path = dir + QLatin1Char('/') + name;
-    auto lock = std::make_unique<QLockFile>(dir + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    const QString socket_path = *dir + QLatin1Char('/') + name;
+    if (static_cast<std::size_t>(QFile::encodeName(socket_path).size()) >= sizeof(sockaddr_un::sun_path)) {
+        return std::unexpected("the single-instance socket path is longer than " +
+                               std::to_string(sizeof(sockaddr_un::sun_path) - 1) +
+                               " bytes: " + socket_path.toStdString());
+    }
+    const QString lock_path = *dir + QLatin1Char('/') + name + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(lock_path);
     lock->setStaleLockTime(0);  // held for the program's life; only a dead holder makes it stale
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const QByteArray framed = frame(encode_handover(launch.cwd, launch.args));
     while (true) {
         if (lock->tryLock(0)) {
-            return {Outcome::First,
-                    std::unique_ptr<SingleInstanceGuard>(new SingleInstanceGuard(socket_path, std::move(lock)))};
+            return Acquired{Outcome::First, std::unique_ptr<SingleInstanceGuard>(
+                                                new SingleInstanceGuard(socket_path, std::move(lock)))};
         }
         if (QFileInfo::exists(socket_path) && hand_over(socket_path, framed, deadline)) {
-            return {Outcome::HandedOver, nullptr};
+            return Acquired{Outcome::HandedOver, nullptr};
         }
-        if (remaining_ms(deadline) == 0) return {Outcome::Unguarded, nullptr};
+        if (remaining_ms(deadline) == 0) {
+            return std::unexpected("the instance that holds " + lock_path.toStdString() + " does not answer at " +
+                                   socket_path.toStdString());
+        }
         QThread::msleep(20);  // the holder is still starting and not yet listening
     }
 }
 
-bool SingleInstanceGuard::listen(std::function<void(SecondLaunch)> on_launch) {
+std::expected<void, std::string> SingleInstanceGuard::listen(std::function<void(SecondLaunch)> on_launch) {
     on_launch_ = std::move(on_launch);
     QLocalServer::removeServer(socket_path_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::on_connection);
-    return server_->listen(socket_path_);
+    if (!server_->listen(socket_path_)) {
+        return std::unexpected("the single-instance guard cannot listen at " + socket_path_.toStdString() + ": " +
+                               server_->errorString().toStdString());
+    }
+    return {};
 }
 
 void SingleInstanceGuard::on_connection() {
