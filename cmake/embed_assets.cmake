@@ -1,9 +1,9 @@
-# vorna_embed_assets(OUT_VAR DIST dir PLACEHOLDER dir PLACEHOLDER_FILES file... CONFIG file
-#                    CAPABILITIES file... PERMISSIONS file... [ICON rgba ICON_SIZE n])
-# Generates a C++ source with the asset table of DIST (or of PLACEHOLDER when DIST has no
-# index.html) and the configuration texts, and sets OUT_VAR to its path. DIST is the web build's
-# output, whose file names carry content hashes, so it is globbed with CONFIGURE_DEPENDS and a new
-# web build regenerates the table; every committed file is named by the caller.
+# vorna_embed_assets(OUT_VAR DIST dir DIST_STAMP file CONFIG file CAPABILITIES file...
+#                    PERMISSIONS file... [ICON rgba ICON_SIZE n])
+# Generates a C++ source with the asset table of DIST, the web build's output, and the
+# configuration texts, and sets OUT_VAR to its path. DIST's file names carry content hashes, so the
+# table is made anew whenever DIST_STAMP, which the web build touches (cmake/web_content.cmake),
+# changes; the tool reads the folder as it is then. Every committed file is named by the caller.
 include_guard(GLOBAL)
 
 find_package(PkgConfig REQUIRED)
@@ -23,23 +23,13 @@ if(NOT TARGET vorna-embed-assets)
 endif()
 
 function(vorna_embed_assets out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIST;PLACEHOLDER;CONFIG;ICON;ICON_SIZE"
-    "PLACEHOLDER_FILES;CAPABILITIES;PERMISSIONS")
-  file(GLOB_RECURSE dist_files CONFIGURE_DEPENDS ${arg_DIST}/*)
-  if(EXISTS ${arg_DIST}/index.html)
-    set(content_dir ${arg_DIST})
-    set(content_files ${dist_files})
-  else()
-    message(STATUS "No ${arg_DIST}/index.html: embedding the placeholder page (build the web content first)")
-    set(content_dir ${arg_PLACEHOLDER})
-    set(content_files ${arg_PLACEHOLDER_FILES})
-  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIST;DIST_STAMP;CONFIG;ICON;ICON_SIZE" "CAPABILITIES;PERMISSIONS")
   set(capability_files ${arg_CAPABILITIES})
   set(permission_files ${arg_PERMISSIONS})
   list(SORT capability_files)
   list(SORT permission_files)
 
-  set(args --output ${CMAKE_BINARY_DIR}/generated/embedded_content.cpp --dist ${content_dir} --config ${arg_CONFIG})
+  set(args --output ${CMAKE_BINARY_DIR}/generated/embedded_content.cpp --dist ${arg_DIST} --config ${arg_CONFIG})
   foreach(file IN LISTS capability_files)
     list(APPEND args --capability ${file})
   endforeach()
@@ -57,8 +47,8 @@ function(vorna_embed_assets out_var)
   add_custom_command(
     OUTPUT ${output}
     COMMAND vorna-embed-assets ${args}
-    DEPENDS vorna-embed-assets ${content_files} ${arg_CONFIG} ${capability_files} ${permission_files} ${icon_files}
-    COMMENT "Embedding the web content of ${content_dir}"
+    DEPENDS vorna-embed-assets ${arg_DIST_STAMP} ${arg_CONFIG} ${capability_files} ${permission_files} ${icon_files}
+    COMMENT "Embedding the web content of ${arg_DIST}"
     VERBATIM)
   set(${out_var} ${output} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,7 @@
 #pragma once
 
-// The form in which two shortcut targets are compared.
+// The form in which two Windows shortcut targets are compared: Windows paths ignore letter case
+// and take "/" for "\". (The Linux desktop entry compares its target byte for byte.)
 
 #include <string>
 #include <string_view>

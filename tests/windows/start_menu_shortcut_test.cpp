@@ -249,10 +249,14 @@ ProcessRun run_desktop(const std::wstring& arguments) {
     CloseHandle(out_write);
     CloseHandle(err_write);
     if (started) {
+        // Its few lines fit the pipes; one that does not end is ended, so its pipes close too.
+        if (WaitForSingleObject(process.hProcess, 30'000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 259);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+        GetExitCodeProcess(process.hProcess, &run.status);
         run.out = read_pipe(out_read);
         run.err = read_pipe(err_read);
-        WaitForSingleObject(process.hProcess, 30'000);
-        GetExitCodeProcess(process.hProcess, &run.status);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -304,6 +308,19 @@ TEST_F(StartMenuShortcut, RemoveShortcutWithoutStreamsRemovesAndEndsWithZero) {
     EXPECT_EQ(run_desktop_without_streams(L"--remove-shortcut"), 0u);
     EXPECT_EQ(GetFileAttributesW(link_.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(run_desktop_without_streams(L"--remove-shortcut"), 0u) << "with no entry to remove";
+}
+
+TEST_F(StartMenuShortcut, WithoutTheWebViewAStartEndsWithTheStartupReportAndWritesNoEntry) {
+    for (const wchar_t* arguments : {L"", L"--hidden"}) {
+        const auto run = run_desktop(arguments);
+        EXPECT_EQ(run.status, 1u) << "an instance that does not end has the status 259";
+        EXPECT_EQ(run.out, "");
+        // The report goes through the C runtime's text mode, which may end it in CR LF.
+        const std::string report =
+            "VORNA-1 desktop failed to start: this build has no web view, so the window cannot be built";
+        EXPECT_TRUE(run.err == report + "\n" || run.err == report + "\r\n") << run.err;
+        EXPECT_EQ(GetFileAttributesW(link_.c_str()), INVALID_FILE_ATTRIBUTES) << "no Start-menu worker ran";
+    }
 }
 
 TEST(ShortcutWorkingFolder, TheExecutablesFolderWithARootKeptWhole) {

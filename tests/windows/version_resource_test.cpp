@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace vorna {
@@ -16,6 +21,24 @@ std::vector<unsigned char> version_block() {
     std::vector<unsigned char> block(size);
     if (size == 0 || !GetFileVersionInfoW(exe.c_str(), 0, size, block.data())) block.clear();
     return block;
+}
+
+TEST(ExecutableImage, TheMainThreadReservesOneMebibyteOfStack) {
+    std::ifstream in(std::filesystem::path(testing_support::desktop_executable()), std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto number = [&](std::size_t at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes && at + i < image.size(); ++i) {
+            value |= std::uint64_t(static_cast<unsigned char>(image[at + i])) << (8 * i);
+        }
+        return value;
+    };
+    ASSERT_GT(image.size(), 0x40u);
+    const std::size_t pe = number(0x3c, 4);
+    ASSERT_EQ(image.substr(pe, 4), std::string("PE\0\0", 4));
+    const std::size_t optional_header = pe + 24;
+    ASSERT_EQ(number(optional_header, 2), 0x20bu) << "PE32+";
+    EXPECT_EQ(number(optional_header + 72, 8), 1'048'576u) << "SizeOfStackReserve";
 }
 
 TEST(VersionResource, StringsReadBackInUsEnglish) {

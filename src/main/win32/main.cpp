@@ -1,14 +1,13 @@
-// vorna-desktop for Windows without the web-view shell: the switches, the single-instance
-// handshake and the Start-menu entry, around a plain message loop.
+// vorna-desktop for Windows without the web-view shell: the switches and the single-instance
+// handshake work; an ordinary start cannot build its window and ends with the start-up report.
 
 #include "api/program_identifier.h"
 #include "main/start_menu.h"
-#include "platform/thread_name.h"
+#include "platform/fatal.h"
 #include "platform/win32/single_instance.h"
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -17,24 +16,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (arg == "--remove-shortcut") return vorna::run_remove_shortcut();
     }
 
-    // Without a window to bring forward, a later launch is simply taken over.
+    // A running instance still takes a later launch over.
     const std::string identifier(vorna::program_identifier);
     auto claim = vorna::claim_single_instance(identifier, launch, [](vorna::SecondLaunch) {});
-    if (!claim) {
-        std::fprintf(stderr, "VORNA-1 desktop failed to start: %s\n", claim.error().c_str());
-        return 1;
-    }
+    if (!claim) vorna::fatal_error("VORNA-1 desktop failed to start: " + claim.error());
     if (claim->handed_over) return 0;
 
-    if (auto started = vorna::start_named_thread("vorna-startmenu", [] { vorna::run_start_menu_worker(); }); !started) {
-        std::fprintf(stderr, "failed to start the thread vorna-startmenu: %s\n", started.error().c_str());
-        return 1;
-    }
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    // The window needs the web view, which this build leaves out; without the window the program
+    // has nothing to run, so it ends here, before any thread of its own (no Start-menu worker).
+    vorna::fatal_error("VORNA-1 desktop failed to start: this build has no web view, so the window cannot be built");
 }

@@ -2,8 +2,9 @@
 
 #include "platform/posix/desktop_icon.h"
 #include "platform/posix/file_replace.h"
-#include "platform/shortcut_target.h"
+#include "text/utf8.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,20 +109,39 @@ std::string parent_folder(const std::string& path) {
     return path.substr(0, at);
 }
 
-std::expected<std::string, std::string> own_executable_path() {
-    std::string path(4096, '\0');
-    while (true) {
-        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0) return std::unexpected(errno_text("own path", errno));
-        if (static_cast<std::size_t>(length) < path.size()) {
-            path.resize(static_cast<std::size_t>(length));
-            return path;
+// Desktop-entry readers refuse a file with control characters or bytes that are not UTF-8.
+std::expected<void, std::string> check_entry_path(std::string_view path) {
+    if (!is_valid_utf8(path)) return std::unexpected(std::string("own path: is not UTF-8 text"));
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return std::unexpected(std::string("own path: holds a control character"));
         }
-        path.resize(path.size() * 2);
     }
+    return {};
 }
 
 }  // namespace
+
+std::expected<std::string, std::string> running_executable_path(const std::string& link) {
+    std::string path(4096, '\0');
+    while (true) {
+        const ssize_t length = readlink(link.c_str(), path.data(), path.size());
+        if (length < 0) return std::unexpected(errno_text("own path", errno));
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    // A deleted executable's link reads "… (deleted)"; only the same file under that name counts.
+    struct stat running {};
+    struct stat named {};
+    if (stat(link.c_str(), &running) != 0) return std::unexpected(errno_text("own path", errno));
+    if (stat(path.c_str(), &named) != 0 || named.st_dev != running.st_dev || named.st_ino != running.st_ino) {
+        return std::unexpected(std::string("own path: the running executable was deleted"));
+    }
+    return path;
+}
 
 std::expected<std::string, std::string> data_home_dir() {
     // A relative XDG_DATA_HOME is invalid and ignored.
@@ -174,12 +194,12 @@ std::optional<std::string> desktop_entry_exec_target(std::string_view text) {
 
 std::expected<void, std::string> write_desktop_entry(const std::string& folder, const std::string& executable,
                                                      std::string_view identifier) {
+    if (auto usable = check_entry_path(executable); !usable) return usable;
     const std::string path = folder + "/" + file_name;
+    // Byte for byte: these file systems tell letter case and "\" apart, so any other spelling is
+    // another file.
     if (const auto existing = read_whole_file(path)) {
-        const auto target = desktop_entry_exec_target(*existing);
-        if (target && !target->empty() && normalize_shortcut_target(*target) == normalize_shortcut_target(executable)) {
-            return {};
-        }
+        if (desktop_entry_exec_target(*existing) == executable) return {};
     }
     if (auto made = make_folders(folder, "Start menu folder"); !made) return made;
     return replace_file(path, desktop_entry_text(executable, identifier), "save");
@@ -194,7 +214,7 @@ RemovalLine remove_desktop_entry(const std::string& folder) {
 }
 
 std::expected<void, std::string> write_start_menu_entry(const std::string& identifier) {
-    const auto executable = own_executable_path();
+    const auto executable = running_executable_path("/proc/self/exe");
     if (!executable) return std::unexpected(executable.error());
     const auto data_home = data_home_dir();
     if (!data_home) return std::unexpected(data_home.error());

@@ -6,14 +6,19 @@
 #include "main/start_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace vorna {
 namespace {
@@ -85,8 +90,8 @@ TEST_F(DesktopEntry, FirstWriteCreatesTheFolderAndTheEntry) {
 
 TEST_F(DesktopEntry, ACurrentEntryIsNotTouched) {
     ASSERT_TRUE(write_desktop_entry(folder_, "/opt/vorna/vorna-desktop", "local.vorna.desktop"));
-    // Another spelling of the same target, and other contents beside it: still current.
-    write(entry_, "[Desktop Entry]\nName=Old\nExec=/Opt/VORNA/Vorna-Desktop/ --hidden\n");
+    // The same target with other contents beside it: still current.
+    write(entry_, "[Desktop Entry]\nName=Old\nExec=/opt/vorna/vorna-desktop --hidden\n");
     const utimbuf old_times{1'000'000, 1'000'000};
     ASSERT_EQ(utime(entry_.c_str(), &old_times), 0);
 
@@ -94,7 +99,19 @@ TEST_F(DesktopEntry, ACurrentEntryIsNotTouched) {
     struct stat after {};
     ASSERT_EQ(stat(entry_.c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, 1'000'000);
-    EXPECT_EQ(read(entry_), "[Desktop Entry]\nName=Old\nExec=/Opt/VORNA/Vorna-Desktop/ --hidden\n");
+    EXPECT_EQ(read(entry_), "[Desktop Entry]\nName=Old\nExec=/opt/vorna/vorna-desktop --hidden\n");
+}
+
+TEST_F(DesktopEntry, TargetsAreComparedByteForByte) {
+    // Linux file systems tell these apart: each is another folder or file, so the entry is rewritten.
+    const std::string expected = desktop_entry_text("/opt/vd/vorna-desktop", "local.vorna.desktop");
+    for (const std::string old :
+         {"/opt/VD/vorna-desktop", "/opt/vd/Vorna-Desktop", "/opt/vd/vorna-desktop/", "\\opt\\vd\\vorna-desktop"}) {
+        fs::create_directories(folder_);
+        write(entry_, "[Desktop Entry]\nExec=\"" + old + "\"\n");
+        ASSERT_TRUE(write_desktop_entry(folder_, "/opt/vd/vorna-desktop", "local.vorna.desktop"));
+        EXPECT_EQ(read(entry_), expected) << old;
+    }
 }
 
 TEST_F(DesktopEntry, AnEntryForAnotherTargetOrNoEntryAtAllIsWrittenAnew) {
@@ -120,6 +137,134 @@ TEST_F(DesktopEntry, ExecTargetSurvivesAwkwardPaths) {
     }
     EXPECT_EQ(desktop_entry_exec_target("[Desktop Entry]\r\nExec = /a/b %U\r\n"), "/a/b");
     EXPECT_EQ(desktop_entry_exec_target("[Desktop Entry]\nExecutable=/a\nName=x\n"), std::nullopt);
+}
+
+TEST_F(DesktopEntry, ExecQuotesThePathAsDesktopEntryReadersUndoIt) {
+    // Inside the quotes `"`, `` ` ``, `$` and `\` take a backslash and `%` is doubled; then the
+    // string escapes double every backslash again. Blanks need nothing inside the quotes.
+    const auto exec_line = [](std::string_view path) {
+        const std::string text = desktop_entry_text(path, "local.vorna.desktop");
+        const auto at = text.find("\nExec=") + 1;
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(exec_line("/opt/a b/\"q\"/$HOME/`x`/a\\b/100%/%f"),
+              "Exec=\"/opt/a b/\\\\\"q\\\\\"/\\\\$HOME/\\\\`x\\\\`/a\\\\\\\\b/100%%/%%f\"");
+    EXPECT_EQ(exec_line(" /lead"), "Exec=\" /lead\"");
+}
+
+// desktop-file-validate's path, or nothing when it is not installed.
+std::optional<std::string> find_validator() {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto end = rest.find(':');
+        const std::string candidate = std::string(rest.substr(0, end)) + "/desktop-file-validate";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return std::nullopt;
+}
+
+// The validator's verdict and output on one file.
+std::pair<int, std::string> validate(const std::string& validator, const fs::path& file) {
+    const std::string command = "'" + validator + "' '" + file.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::string output;
+    char buffer[512];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    return {pclose(pipe), output};
+}
+
+TEST_F(DesktopEntry, WrittenEntriesPassTheValidator) {
+    const auto validator = find_validator();
+    if (!validator) GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    for (const std::string path :
+         {"/opt/vorna/vorna-desktop", "/opt/vorna 1/vorna-desktop", "/opt/\"q\"/$HOME/`x`/a\\b/c'd/<e>|&;*?#(f)~",
+          "/opt/100%/%f/%%u", "/home/zo\xc3\xab/\xe6\x9d\xb1\xe4\xba\xac/vorna-desktop",
+          "/opt/vorna/vorna-desktop (deleted)", "/vorna-desktop"}) {
+        fs::remove_all(folder_);
+        ASSERT_TRUE(write_desktop_entry(folder_, path, "local.vorna.desktop")) << path;
+        const auto [status, output] = validate(*validator, entry_);
+        EXPECT_EQ(status, 0) << path << "\n" << output << read(entry_);
+        EXPECT_EQ(output, "") << path;
+        EXPECT_EQ(desktop_entry_exec_target(read(entry_)), path);
+    }
+}
+
+TEST_F(DesktopEntry, APathNoReaderWouldAcceptWritesNoEntry) {
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {"/opt/line\nbreak/vorna-desktop", "own path: holds a control character"},
+        {"/opt/tab\tx/vorna-desktop", "own path: holds a control character"},
+        {"/opt/\x01/vorna-desktop", "own path: holds a control character"},
+        {"/opt/\x7f/vorna-desktop", "own path: holds a control character"},
+        {"/opt/\r/vorna-desktop", "own path: holds a control character"},
+        {"/opt/latin1-\xe9/vorna-desktop", "own path: is not UTF-8 text"},
+        {"/opt/overlong-\xc0\xaf/vorna-desktop", "own path: is not UTF-8 text"},
+        {"/opt/surrogate-\xed\xa0\x80/vorna-desktop", "own path: is not UTF-8 text"},
+        {"/opt/cut-\xe6\x9d/vorna-desktop", "own path: is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        const auto written = write_desktop_entry(folder_, c.path, "local.vorna.desktop");
+        EXPECT_EQ(written, std::unexpected(c.error)) << c.path;
+        EXPECT_FALSE(fs::exists(folder_)) << c.path;
+    }
+    // An entry already there is left as it is.
+    ASSERT_TRUE(write_desktop_entry(folder_, "/opt/vorna/vorna-desktop", "local.vorna.desktop"));
+    const std::string before = read(entry_);
+    EXPECT_FALSE(write_desktop_entry(folder_, "/opt/\xff/vorna-desktop", "local.vorna.desktop"));
+    EXPECT_EQ(read(entry_), before);
+}
+
+// A copy of sleep, started from `folder` under `name`, running until the fixture ends.
+class RunningCopy {
+public:
+    RunningCopy(const fs::path& folder, const std::string& name) : path_(folder / name) {
+        fs::copy_file("/bin/sleep", path_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl(path_.c_str(), name.c_str(), "30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The link names the copy once exec has happened.
+        for (int i = 0; i < 2000 && link_target() != path_.string(); ++i) usleep(1000);
+    }
+    ~RunningCopy() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::string link() const { return "/proc/" + std::to_string(pid_) + "/exe"; }
+    const fs::path& path() const { return path_; }
+
+private:
+    std::string link_target() const {
+        std::error_code error;
+        return fs::read_symlink(link(), error).string();
+    }
+    fs::path path_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(DesktopEntry, TheRunningExecutableMustStillBeThere) {
+    {
+        const RunningCopy running(root_, "vorna-desktop (deleted)");
+        EXPECT_EQ(running_executable_path(running.link()), running.path().string()) << "only a name";
+    }
+    const RunningCopy running(root_, "vorna-desktop");
+    EXPECT_EQ(running_executable_path(running.link()), running.path().string());
+    fs::remove(running.path());
+    EXPECT_EQ(running_executable_path(running.link()),
+              std::unexpected(std::string("own path: the running executable was deleted")));
+    // Another file in its place is not the program that runs.
+    write(running.path(), "new");
+    EXPECT_EQ(running_executable_path(running.link()),
+              std::unexpected(std::string("own path: the running executable was deleted")));
+    EXPECT_EQ(running_executable_path((root_ / "no-such-link").string()),
+              std::unexpected(std::string("own path: No such file or directory")));
 }
 
 TEST_F(DesktopEntry, SaveFailuresAreReportedWithTheirStep) {
