@@ -94,7 +94,11 @@ export default {
     },
     animation: {
       none: "none",
-      spin: "spin 1s linear infinite",
+      // A full turn in 1 s along a straight line, held in ten steps: every change of the icon
+      // repaints the whole window (under software GL a full frame through the engine and the
+      // toolkit), and a smooth turn drew one on every display frame for as long as a refresh
+      // waited. Ten a second is what the pulse of the running dot costs.
+      spin: "spin 1s steps(10) infinite",
     },
     keyframes: {
       spin: { to: { transform: "rotate(360deg)" } },

@@ -56,6 +56,7 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
 
   const mutable = createMutable<UiStore>({
     data: null,
+    reads: 0,
     loading: false,
     error: "",
     daemon: "connecting",
@@ -83,22 +84,28 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
     refreshInFlight = true;
     store.loading = true;
     lastRefreshStart = Date.now();
+    let state: DaemonState;
     try {
-      const state = stateOf(await deps.bridge.state());
-      batch(() => {
-        store.data = markedPlain(state);
-        store.error = "";
-        store.daemon = "live";
-      });
+      state = stateOf(await deps.bridge.state());
     } catch (failure) {
       batch(() => {
         store.error = failureText(failure);
         store.daemon = "down";
+        refreshInFlight = false;
+        store.loading = false;
       });
-    } finally {
+      return;
+    }
+    // Only the command's failure is the daemon's: what the views do with the state is theirs, and
+    // a fault while drawing is caught where the view is mounted.
+    batch(() => {
+      store.data = markedPlain(state);
+      store.reads += 1;
+      store.error = "";
+      store.daemon = "live";
       refreshInFlight = false;
       store.loading = false;
-    }
+    });
   }
 
   function scheduleRefresh(): void {
