@@ -86,12 +86,7 @@ export function CollectorsView() {
       <div class="card divide overflow-hidden">
         <For each={ordered()}>
           {(job) => (
-            <CollectorRow
-              job={job}
-              now={now()}
-              pending={pending().has(textOf(job.name))}
-              onRun={() => void run(job)}
-            />
+            <CollectorRow job={job} now={now()} pending={pending().has(textOf(job.name))} onRun={() => void run(job)} />
           )}
         </For>
       </div>

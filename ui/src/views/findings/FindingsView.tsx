@@ -44,7 +44,12 @@ export function FindingsView() {
   // Highlight the very record in `selected`, not an equal one, and only until the state is read
   // again: a refresh replaces every record, also when the daemon's answer is unchanged.
   const [selectedAt, setSelectedAt] = createSignal(0);
-  createComputed(on(() => store.selected, () => setSelectedAt(untrack(() => store.reads))));
+  createComputed(
+    on(
+      () => store.selected,
+      () => setSelectedAt(untrack(() => store.reads)),
+    ),
+  );
   const isSelected = createSelector(() => (store.reads === selectedAt() ? rawOf(store.selected) : null));
 
   return (

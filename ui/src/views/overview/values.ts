@@ -97,9 +97,7 @@ export function overviewValues(data: DaemonState): OverviewValues {
     questionGroups: groupQuestions(questionsOf(data)),
     proposals: proposalsOf(data),
     collectorCounts: countCollectors(jobs),
-    lagging: jobs
-      .filter((job) => lagging.has(collectorStatus(job)))
-      .slice(0, 4),
+    lagging: jobs.filter((job) => lagging.has(collectorStatus(job))).slice(0, 4),
     security,
     score,
     ringColour: toneColour[scoreTone(score)],
