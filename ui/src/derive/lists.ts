@@ -28,7 +28,7 @@ function records<T extends object>(list: unknown): readonly T[] {
 }
 
 /** The state read as an object: anything else has no members. */
-export function stateRecord(data: unknown): DaemonState {
+function stateRecord(data: unknown): DaemonState {
   return objectOf<DaemonState>(data);
 }
 
