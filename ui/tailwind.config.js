@@ -94,7 +94,12 @@ export default {
     },
     animation: {
       none: "none",
-      spin: "spin 1s linear infinite",
+      // A full turn in 1 s along a straight line, held in quarter turns: every change of the icon
+      // repaints the whole window (under software GL a full frame through the engine and the
+      // toolkit), and a smooth turn drew one on every display frame for as long as a refresh
+      // waited. A turned icon costs about three changes of the running dot, so four a second cost
+      // what the dot's pulse does.
+      spin: "spin 1s steps(4) infinite",
     },
     keyframes: {
       spin: { to: { transform: "rotate(360deg)" } },

@@ -221,3 +221,18 @@ describe("CollectorsView runs", () => {
     expect(api.store.toasts.map((t) => t.text)).toEqual(["Open ports queued", "Firewall queued"]);
   });
 });
+
+describe("CollectorsView ages", () => {
+  it("are computed again whenever the state is read, also when it came back unchanged", async () => {
+    const state = { jobs: [{ name: "a", label: "A", ts: now - 90, interval: 900 }] };
+    const api = testStore({ bridge: { state: async () => state } });
+    renderWithStore(() => <CollectorsView />, api);
+    await api.refresh();
+    expect(line("a").textContent).toBe("Fresh · 1m ago · every 15 min");
+    vi.setSystemTime((now + 3600) * 1000);
+    // nothing counts up on its own between readings
+    expect(line("a").textContent).toBe("Fresh · 1m ago · every 15 min");
+    await api.refresh();
+    expect(line("a").textContent).toBe("Fresh · 1h ago · every 15 min");
+  });
+});

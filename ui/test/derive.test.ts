@@ -329,6 +329,12 @@ describe("ageText", () => {
     [now - 86399, "23h ago"],
     [now - 86400, "1d ago"],
     [now - 86400 * 9, "9d ago"],
+    // absurd times read in the shortest decimal form, never in exponent notation
+    [-1e300, `11574074074074075${"0".repeat(279)}d ago`],
+    [-1e22, "115740740740740740d ago"],
+    // outside JSON's finite numbers a time reads as absent
+    [Number.NEGATIVE_INFINITY, "never"],
+    [Number.NaN, "never"],
   ])("%s gives %s", (ts, text) => {
     expect(ageText(ts, now)).toBe(text);
   });
@@ -352,6 +358,9 @@ describe("intervalText", () => {
     [5400, "2 h"],
     [86399, "24 h"],
     [86400, "1 d"],
+    [1e30, "11574074074074075000000000 d"],
+    [-1e30, `-1${"0".repeat(30)}s`],
+    [Number.POSITIVE_INFINITY, "\u2014"],
   ])("%s gives %s", (seconds, text) => {
     expect(intervalText(seconds)).toBe(text);
   });

@@ -222,4 +222,19 @@ describe("rows", () => {
     expect(rows().map((r) => r.classList.contains("bg-gray-100"))).toEqual([false, false]);
     expect(screen.getByRole("dialog")).toBeTruthy();
   });
+
+  it("highlights no row after a refresh that gives the unchanged state back as the same value", async () => {
+    const state = { findings: [finding("a"), finding("b")] };
+    api = testStore({ bridge: { state: async () => state } });
+    show(null);
+    await api.refresh();
+    fireEvent.click(rows()[1] as HTMLElement);
+    expect(rows().map((r) => r.classList.contains("bg-gray-100"))).toEqual([false, true]);
+    await api.refresh();
+    expect(rows().map((r) => r.classList.contains("bg-gray-100"))).toEqual([false, false]);
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    // opened again after the refresh, the row is highlighted again
+    fireEvent.click(rows()[0] as HTMLElement);
+    expect(rows().map((r) => r.classList.contains("bg-gray-100"))).toEqual([true, false]);
+  });
 });

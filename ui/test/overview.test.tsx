@@ -142,6 +142,21 @@ describe("score card", () => {
     api.store.data = { security: { score: 75, history } };
     expect(document.querySelector(".pill")).toBeNull();
   });
+
+  it("reads the clock again with each reading of the state, also of an unchanged one", async () => {
+    const history: [number, number][] = [
+      [now - 86_000, 70],
+      [now - 60, 75],
+    ];
+    const state = { security: { score: 75, history } };
+    api = testStore({ bridge: { state: async () => state } });
+    renderWithStore(() => <OverviewView />, api);
+    await api.refresh();
+    expect(document.querySelector(".pill")?.textContent).toBe("+5 in 24 h");
+    vi.setSystemTime((now + 1_000) * 1000);
+    await api.refresh();
+    expect(document.querySelector(".pill")).toBeNull();
+  });
 });
 
 describe("areas", () => {

@@ -128,11 +128,14 @@ describe("AppHeader", () => {
     expect(pill.className).toBe(`pill ${tone}`);
   });
 
-  it("has no score pill without a security object", () => {
-    renderApp();
-    store.data = {};
-    expect(screen.queryByTestId("score-pill")).toBeNull();
-  });
+  it.each([[undefined], [null], ["x"], [""], [[]], [[{ score: 82 }]], [5], [0], [true]])(
+    "has no score pill for a security of %j, which is no object",
+    (security) => {
+      renderApp();
+      store.data = { security } as DaemonState;
+      expect(screen.queryByTestId("score-pill")).toBeNull();
+    },
+  );
 
   it("opens the palette from the search look-alike", () => {
     renderApp();

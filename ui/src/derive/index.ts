@@ -1,5 +1,6 @@
 export * from "./types";
 export { listOf, recordsOf, textOf, objectOf, numberText } from "./values";
+export { areasOf, findingsOf, jobsOf, nextStepsOf, proposalsOf, questionsOf, securityOf } from "./lists";
 export { severityOrder, severityRank, countSeverities } from "./severity";
 export { findingMatches, filterFindings, groupFindings, groupMatchingFindings } from "./findings";
 export { groupQuestions } from "./questions";

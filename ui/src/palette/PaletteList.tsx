@@ -4,7 +4,7 @@ import { Dynamic } from "solid-js/web";
 import CornerDownLeft from "lucide-solid/icons/corner-down-left";
 import Play from "lucide-solid/icons/play";
 import Search from "lucide-solid/icons/search";
-import { capitalize } from "../derive";
+import { capitalize, numberText, textOf } from "../derive";
 import { SeverityPill } from "../widgets/SeverityPill";
 import {
   goToView,
@@ -45,11 +45,11 @@ export function PaletteList(props: { entries: PaletteEntries; deps: PaletteActio
                 <span class="w-[76px] shrink-0">
                   <SeverityPill severity={entry().group.severity} />
                 </span>
-                <span class="min-w-0 flex-1 truncate">{entry().group.title}</span>
+                <span class="min-w-0 flex-1 truncate">{textOf(entry().group.title)}</span>
                 <Show when={entry().group.count > 1}>
-                  <span class="text-label-12 shrink-0 tabular-nums text-gray-700">{`${entry().group.count} places`}</span>
+                  <span class="text-label-12 shrink-0 tabular-nums text-gray-700">{`${numberText(entry().group.count)} places`}</span>
                 </Show>
-                <span class="tag shrink-0">{entry().group.job}</span>
+                <span class="tag shrink-0">{textOf(entry().group.job)}</span>
               </CommandItem>
             )}
           </Index>
@@ -65,8 +65,8 @@ export function PaletteList(props: { entries: PaletteEntries; deps: PaletteActio
                 onSelect={() => void runCollectorFromPalette(props.deps, entry().job)}
               >
                 <Play size={14} class="shrink-0 text-gray-700" />
-                <span class="min-w-0 flex-1 truncate">{entry().job.label}</span>
-                <span class="tag shrink-0">{entry().job.name}</span>
+                <span class="min-w-0 flex-1 truncate">{textOf(entry().job.label)}</span>
+                <span class="tag shrink-0">{textOf(entry().job.name)}</span>
               </CommandItem>
             )}
           </Index>

@@ -1,6 +1,6 @@
 // What picking a palette entry does. Every action closes the palette; a collector run closes it first.
 import { failureText } from "../bridge";
-import type { CollectorJob, FindingGroup } from "../derive";
+import { textOf, type CollectorJob, type FindingGroup } from "../derive";
 import type { UiStoreApi, ViewKey } from "../store";
 
 export interface PaletteActionDeps {
@@ -17,7 +17,7 @@ export function showAllMatching(deps: PaletteActionDeps, query: string): void {
 /** A group of several findings filters by its title; a single finding opens in the drawer. */
 export function openFindingGroup(deps: PaletteActionDeps, group: FindingGroup): void {
   if (group.count > 1) {
-    deps.api.navigate("findings", { query: group.title, severity: null });
+    deps.api.navigate("findings", { query: textOf(group.title), severity: null });
   } else {
     deps.api.navigate("findings", { query: "", severity: null });
     deps.api.store.selected = group;
@@ -29,7 +29,7 @@ export async function runCollectorFromPalette(deps: PaletteActionDeps, job: Coll
   deps.close();
   try {
     await deps.api.bridge.runCollector(job.name);
-    deps.api.showToast(`${job.label} queued`, "ok");
+    deps.api.showToast(`${textOf(job.label)} queued`, "ok");
   } catch (failure) {
     deps.api.showToast(failureText(failure), "bad");
   }

@@ -1,7 +1,8 @@
 // What the command palette lists for a query: plain data, derived anew for every query and state.
 import {
+  findingsOf,
   groupMatchingFindings,
-  listOf,
+  jobsOf,
   textOf,
   type CollectorJob,
   type DaemonState,
@@ -38,7 +39,7 @@ export interface PaletteEntries {
 
 function findingEntries(query: string, data: DaemonState | null): FindingEntry[] {
   if (query === "") return [];
-  return groupMatchingFindings(data?.findings, { query }, findingLimit).map((group, index) => ({
+  return groupMatchingFindings(findingsOf(data), { query }, findingLimit).map((group, index) => ({
     id: `finding-${index}`,
     group,
   }));
@@ -49,7 +50,7 @@ function collectorEntries(query: string, data: DaemonState | null): CollectorEnt
   if (query === "") return [];
   const needle = query.toLowerCase();
   const entries: CollectorEntry[] = [];
-  for (const job of listOf(data?.jobs)) {
+  for (const job of jobsOf(data)) {
     if (entries.length === collectorLimit) break;
     if (`${textOf(job.label)} ${textOf(job.name)}`.toLowerCase().includes(needle))
       entries.push({ id: `job-${textOf(job.name)}`, job });

@@ -2,6 +2,7 @@ import { createSignal, onMount, Show, type Component, type JSX } from "solid-js"
 import { Dynamic } from "solid-js/web";
 import { useStore, type ViewKey } from "../store";
 import { AppHeader } from "./AppHeader";
+import { DrawGuard, notDrawnText } from "./DrawGuard";
 import { OutageBanner } from "./OutageBanner";
 import { Sidebar } from "./Sidebar";
 import { ToastStack } from "./ToastStack";
@@ -33,7 +34,9 @@ function CurrentView() {
     <Show when={store.view} keyed>
       {(view) => (
         <div class="anim-rise">
-          <Dynamic component={viewComponents[view] ?? viewComponents.overview} />
+          <DrawGuard fallback={<div class="empty">{notDrawnText}</div>}>
+            <Dynamic component={viewComponents[view] ?? viewComponents.overview} />
+          </DrawGuard>
         </div>
       )}
     </Show>
@@ -68,8 +71,12 @@ export function App() {
         </div>
       </div>
       <AfterFirstPaint>
-        <FindingDrawer />
-        <CommandPalette />
+        <DrawGuard>
+          <FindingDrawer />
+        </DrawGuard>
+        <DrawGuard>
+          <CommandPalette />
+        </DrawGuard>
       </AfterFirstPaint>
       <ToastStack />
     </>

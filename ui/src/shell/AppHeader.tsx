@@ -1,7 +1,7 @@
 import { createSignal, onCleanup, onMount, Show } from "solid-js";
 import RotateCw from "lucide-solid/icons/rotate-cw";
 import Search from "lucide-solid/icons/search";
-import { numberText, scoreTone } from "../derive";
+import { numberText, objectOf, scoreTone, type SecuritySummary } from "../derive";
 import { useStore, viewLabel } from "../store";
 import { afterFirstPaint, IconButton } from "./lazy-parts";
 import { opensPalette } from "./shortcuts";
@@ -10,12 +10,16 @@ const scorePillClass = { red: "pill-critical", amber: "pill-high", green: "pill-
 
 function ScorePill() {
   const { store } = useStore();
-  const security = () => store.data?.security;
+  // only an object is a security summary: a text, a number or a list shows no pill
+  const security = () => {
+    const value = store.data?.security;
+    return value === objectOf<SecuritySummary>(value) ? value : undefined;
+  };
   return (
     <Show when={security()}>
       {(summary) => (
         <span class={`pill ${scorePillClass[scoreTone(summary().score)]}`} data-testid="score-pill">
-          {"Score " + numberText(summary().score) + (summary().state === "verifying" ? " · re-checking" : "")}
+          {`Score ${numberText(summary().score)}${summary().state === "verifying" ? " · re-checking" : ""}`}
         </span>
       )}
     </Show>

@@ -46,9 +46,11 @@ function markedPlain(state: DaemonState): DaemonState {
   return state;
 }
 
-/** A daemon state that is not a JSON object is read as one without members. */
+/** A daemon state that is not a JSON object is read as one without members; one that came out of a
+ * store is read as the plain value behind it. */
 function stateOf(value: unknown): DaemonState {
-  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as DaemonState) : {};
+  if (value === null || typeof value !== "object" || Array.isArray(value)) return {};
+  return ((value as { [$RAW]?: DaemonState })[$RAW] ?? value) as DaemonState;
 }
 
 export function createUiStore(deps: StoreDeps): UiStoreApi {
@@ -56,6 +58,7 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
 
   const mutable = createMutable<UiStore>({
     data: null,
+    reads: 0,
     loading: false,
     error: "",
     daemon: "connecting",
@@ -84,16 +87,23 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
     store.loading = true;
     lastRefreshStart = Date.now();
     try {
-      const state = stateOf(await deps.bridge.state());
+      let state: DaemonState;
+      try {
+        state = stateOf(await deps.bridge.state());
+      } catch (failure) {
+        batch(() => {
+          store.error = failureText(failure);
+          store.daemon = "down";
+        });
+        return;
+      }
+      // Only the command's failure is the daemon's: what the views do with the state is theirs, and
+      // a fault while drawing is caught where the view is mounted.
       batch(() => {
         store.data = markedPlain(state);
+        store.reads += 1;
         store.error = "";
         store.daemon = "live";
-      });
-    } catch (failure) {
-      batch(() => {
-        store.error = failureText(failure);
-        store.daemon = "down";
       });
     } finally {
       refreshInFlight = false;

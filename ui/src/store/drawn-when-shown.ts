@@ -12,7 +12,7 @@ export interface PageVisibility {
 }
 
 /** The fields that the refresh bookkeeping writes, many times a minute also while hidden. */
-const refreshFields: ReadonlySet<PropertyKey> = new Set<keyof UiStore>(["data", "loading", "error", "daemon"]);
+const refreshFields: ReadonlySet<PropertyKey> = new Set<keyof UiStore>(["data", "reads", "loading", "error", "daemon"]);
 
 /**
  * `store` as the views read it: a view that reads one of the refresh fields re-runs at once after

@@ -13,6 +13,9 @@ export interface Toast {
 
 export interface UiStore {
   data: DaemonState | null;
+  /** Successful reads of the state so far. An unchanged state keeps `data` as it was, yet what is
+   * computed when the state is read (ages, the highlight) follows each read through this count. */
+  reads: number;
   loading: boolean;
   error: string;
   daemon: ConnectionState;

@@ -1,8 +1,9 @@
 import { createMemo, createSignal, For } from "solid-js";
 import Play from "lucide-solid/icons/play";
-import { collectorStatus, countCollectors, listOf, type CollectorJob } from "../../derive";
+import { collectorStatus, countCollectors, jobsOf, textOf, type CollectorJob } from "../../derive";
 import { failureText } from "../../bridge";
 import { useStore } from "../../store";
+import { rawOf } from "../raw";
 import { orderCollectors, statusLine, statusLooks } from "./collector-rows";
 
 function CountCard(props: { label: string; value: number; tone: string }) {
@@ -14,17 +15,17 @@ function CountCard(props: { label: string; value: number; tone: string }) {
   );
 }
 
-function CollectorRow(props: { job: CollectorJob; pending: boolean; onRun: () => void }) {
+function CollectorRow(props: { job: CollectorJob; now: number; pending: boolean; onRun: () => void }) {
   const look = () => statusLooks[collectorStatus(props.job)];
-  const line = () => statusLine(props.job);
+  const line = () => statusLine(props.job, props.now);
   return (
-    <div class="row" data-collector={props.job.name}>
+    <div class="row" data-collector={textOf(props.job.name)}>
       <span class={`dot ${look().dot}`} title={look().label} />
       <div class="min-w-0 flex-1">
-        <div class="truncate text-label-13">{props.job.label}</div>
+        <div class="truncate text-label-13">{textOf(props.job.label)}</div>
         <div class={`truncate text-copy-13 ${line().failing ? "text-red-900" : "text-gray-900"}`}>{line().text}</div>
       </div>
-      <span class="tag hidden md:inline-flex">{props.job.name}</span>
+      <span class="tag hidden md:inline-flex">{textOf(props.job.name)}</span>
       <button
         type="button"
         class="btn btn-sm"
@@ -40,9 +41,15 @@ function CollectorRow(props: { job: CollectorJob; pending: boolean; onRun: () =>
 
 export function CollectorsView() {
   const { store, bridge, showToast } = useStore();
-  const jobs = () => listOf(store.data?.jobs);
+  const jobs = () => jobsOf(rawOf(store.data));
   const counts = createMemo(() => countCollectors(jobs()));
   const ordered = createMemo(() => orderCollectors(jobs()));
+  // Ages are computed when the rows are drawn and whenever the state is read again, also when it
+  // came back unchanged; they do not count up on their own in between.
+  const now = createMemo(() => {
+    void store.reads;
+    return Date.now() / 1000;
+  });
   // Runs in flight from this view, by collector name; a refresh keeps them.
   const [pending, setPending] = createSignal<ReadonlySet<string>>(new Set());
 
@@ -55,7 +62,8 @@ export function CollectorsView() {
     });
 
   async function run(job: CollectorJob) {
-    const { name, label } = job;
+    const name = textOf(job.name);
+    const label = textOf(job.label);
     if (pending().has(name)) return;
     mark(name, true);
     try {
@@ -77,7 +85,9 @@ export function CollectorsView() {
       </div>
       <div class="card divide overflow-hidden">
         <For each={ordered()}>
-          {(job) => <CollectorRow job={job} pending={pending().has(job.name)} onRun={() => void run(job)} />}
+          {(job) => (
+            <CollectorRow job={job} now={now()} pending={pending().has(textOf(job.name))} onRun={() => void run(job)} />
+          )}
         </For>
       </div>
     </div>

@@ -1,5 +1,5 @@
-import { createComputed, createMemo, createSelector, createSignal, For, on, Show } from "solid-js";
-import { countSeverities, filterFindings, listOf } from "../../derive";
+import { createComputed, createMemo, createSelector, createSignal, For, on, Show, untrack } from "solid-js";
+import { countSeverities, filterFindings, findingsOf } from "../../derive";
 import { useStore } from "../../store";
 import { rawOf } from "../raw";
 import { FindingRow, rowHeight } from "./FindingRow";
@@ -12,7 +12,7 @@ export function FindingsView() {
   const { store } = useStore();
   // Derived from the plain state: once per state for the counts and choices, once per filter change
   // for the list; only the drawn page reaches the DOM.
-  const all = createMemo(() => listOf(rawOf(store.data)?.findings));
+  const all = createMemo(() => findingsOf(rawOf(store.data)));
   const counts = createMemo(() => countSeverities(all()));
   const choices = createMemo(() => collectorChoices(all()));
   const shown = createMemo(() =>
@@ -41,8 +41,16 @@ export function FindingsView() {
     return { from: top - 2, to: top + screenRows + 2 };
   });
   const laterFor = (index: number) => (index >= inSight().from && index <= inSight().to ? undefined : later);
-  // Highlight the very record in `selected`, not an equal one.
-  const isSelected = createSelector(() => rawOf(store.selected));
+  // Highlight the very record in `selected`, not an equal one, and only until the state is read
+  // again: a refresh replaces every record, also when the daemon's answer is unchanged.
+  const [selectedAt, setSelectedAt] = createSignal(0);
+  createComputed(
+    on(
+      () => store.selected,
+      () => setSelectedAt(untrack(() => store.reads)),
+    ),
+  );
+  const isSelected = createSelector(() => (store.reads === selectedAt() ? rawOf(store.selected) : null));
 
   return (
     <div ref={root} class="flex flex-col gap-4">

@@ -1,5 +1,5 @@
 // What the Findings view derives beside `filterFindings`: its choices, its items and its texts.
-import { capitalize, listOf, numberText, severityOrder, textOf, type Finding, type SeverityCounts } from "../../derive";
+import { capitalize, numberText, severityOrder, textOf, type Finding, type SeverityCounts } from "../../derive";
 import type { UiStore } from "../../store";
 import type { SegmentItem } from "../../widgets/SegmentedControl";
 import type { SelectItem } from "../../widgets/SelectMenu";
@@ -12,10 +12,10 @@ export const hostItems: readonly SelectItem[] = [
   { value: "wsl", label: "WSL" },
 ];
 
-/** The distinct collectors of all findings, sorted by character code. */
+/** The distinct collectors of all findings (records, `findingsOf`), sorted by character code. */
 export function collectorChoices(findings: readonly Finding[]): string[] {
   const jobs = new Set<string>();
-  for (const finding of listOf(findings)) jobs.add(textOf(finding.job));
+  for (const finding of findings) jobs.add(textOf(finding.job));
   return [...jobs].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 }
 

@@ -1,5 +1,5 @@
 import { createMemo, Index, Show } from "solid-js";
-import { textOf } from "../../derive";
+import { securityOf, textOf } from "../../derive";
 import { useStore } from "../../store";
 import { rawOf } from "../raw";
 import { AreasCard } from "./AreasCard";
@@ -8,9 +8,9 @@ import { attentionCards } from "./attention";
 import { CriticalBanner } from "./CriticalBanner";
 import { NextSteps } from "./NextSteps";
 import { ScoreCard } from "./ScoreCard";
-import { overviewValues, type OverviewValues } from "./values";
+import { dayChange, overviewValues, type OverviewValues } from "./values";
 
-function OverviewBody(props: { values: OverviewValues }) {
+function OverviewBody(props: { values: OverviewValues; change: number | null }) {
   const { navigate } = useStore();
   const v = () => props.values;
   const showSeverity = (severity: string) => () => navigate("findings", { severity, query: "" });
@@ -25,7 +25,7 @@ function OverviewBody(props: { values: OverviewValues }) {
         />
       </Show>
       <div class="grid grid-cols-1 gap-4 lg:grid-cols-[minmax(0,1fr)_minmax(0,1.15fr)]">
-        <ScoreCard values={v()} />
+        <ScoreCard values={v()} change={props.change} />
         <AreasCard areas={v().areas} />
       </div>
       <section>
@@ -51,14 +51,19 @@ function OverviewBody(props: { values: OverviewValues }) {
 /** The daemon's state on one page; every value is derived once per state. */
 export function OverviewView() {
   const { store } = useStore();
-  // The clock is read with each new state, so the 24-hour change does not tick on its own.
   const values = createMemo(() => {
     const data = rawOf(store.data);
-    return data === null ? null : overviewValues(data, Date.now() / 1000);
+    return data === null ? null : overviewValues(data);
+  });
+  // The clock is read with each reading of the state (also an unchanged one), so the 24-hour
+  // change does not tick on its own between refreshes.
+  const change = createMemo(() => {
+    void store.reads;
+    return dayChange(securityOf(rawOf(store.data)).history, Date.now() / 1000);
   });
   return (
     <Show when={values()} fallback={<div class="empty">{store.error || "Reading VORNA-1\u2026"}</div>}>
-      {(v) => <OverviewBody values={v()} />}
+      {(v) => <OverviewBody values={v()} change={change()} />}
     </Show>
   );
 }

@@ -17,7 +17,7 @@ export function ChangePill(props: { change: number }) {
   );
 }
 
-export function ScoreCard(props: { values: OverviewValues }) {
+export function ScoreCard(props: { values: OverviewValues; change: number | null }) {
   const grade = () => capitalize(textOf(props.values.security.grade));
   const coverage = () => numberText(props.values.security.coverage) || "\u2014";
   return (
@@ -30,8 +30,8 @@ export function ScoreCard(props: { values: OverviewValues }) {
           <Show when={grade() !== ""}>
             <span class="text-label-13">{grade()}</span>
           </Show>
-          <Show when={props.values.change !== null}>
-            <ChangePill change={props.values.change ?? 0} />
+          <Show when={props.change !== null}>
+            <ChangePill change={props.change ?? 0} />
           </Show>
         </div>
         <span class="mt-1 text-copy-13 text-gray-900">{`Monitoring coverage ${coverage()}%`}</span>

@@ -1,13 +1,20 @@
-// Everything the Overview shows, derived once from one daemon state and one reading of the clock.
+// Everything the Overview shows, derived once per daemon state, and the 24-hour change, which is
+// derived again with each reading of the state.
 import {
+  areasOf,
   collectorStatus,
   countCollectors,
   countSeverities,
+  findingsOf,
   groupFindings,
   groupQuestions,
+  jobsOf,
   listOf,
-  objectOf,
+  nextStepsOf,
+  proposalsOf,
+  questionsOf,
   scoreTone,
+  securityOf,
   type AreaScore,
   type CollectorCounts,
   type CollectorJob,
@@ -44,7 +51,6 @@ export interface OverviewValues {
   ringColour: string;
   areas: readonly AreaScore[];
   nextSteps: NextStep[];
-  change: number | null;
 }
 
 /** A score that is a number, or none (not scored). */
@@ -72,9 +78,11 @@ export function dayChange(history: unknown, nowSeconds: number): number | null {
 
 const lagging = new Set(["stale", "never", "error"]);
 
-export function overviewValues(data: DaemonState, nowSeconds: number): OverviewValues {
-  const findings = listOf(data.findings);
-  const security = objectOf<SecuritySummary>(data.security);
+/** Everything but the 24-hour change, which follows the clock (`dayChange`). */
+export function overviewValues(data: DaemonState): OverviewValues {
+  const findings = findingsOf(data);
+  const jobs = jobsOf(data);
+  const security = securityOf(data);
   const score = scoreOf(security.score);
   return {
     counts: countSeverities(findings),
@@ -86,17 +94,14 @@ export function overviewValues(data: DaemonState, nowSeconds: number): OverviewV
       findings.filter((f) => f.severity === "high"),
       4,
     ),
-    questionGroups: groupQuestions(data.questions),
-    proposals: listOf(data.fix),
-    collectorCounts: countCollectors(data.jobs),
-    lagging: listOf(data.jobs)
-      .filter((job) => lagging.has(collectorStatus(job)))
-      .slice(0, 4),
+    questionGroups: groupQuestions(questionsOf(data)),
+    proposals: proposalsOf(data),
+    collectorCounts: countCollectors(jobs),
+    lagging: jobs.filter((job) => lagging.has(collectorStatus(job))).slice(0, 4),
     security,
     score,
     ringColour: toneColour[scoreTone(score)],
-    areas: listOf(security.areas),
-    nextSteps: listOf(security.next_steps).slice(0, 5),
-    change: dayChange(security.history, nowSeconds),
+    areas: areasOf(data),
+    nextSteps: nextStepsOf(data).slice(0, 5),
   };
 }

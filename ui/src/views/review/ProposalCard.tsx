@@ -11,10 +11,10 @@ export function ProposalCard(props: ProposalCardProps) {
   const problem = () => textOf(props.proposal.problem);
   const draftError = () => textOf(props.proposal.generation_error);
   return (
-    <div class="card p-5" data-proposal={props.proposal.id}>
+    <div class="card p-5" data-proposal={textOf(props.proposal.id)}>
       <div class="flex items-center gap-2">
-        <span class="pill pill-info">{props.proposal.status}</span>
-        <span class="tag">{props.proposal.id}</span>
+        <span class="pill pill-info">{textOf(props.proposal.status)}</span>
+        <span class="tag">{textOf(props.proposal.id)}</span>
       </div>
       <div class="selectable mt-2.5 text-label-14">{textOf(props.proposal.title)}</div>
       <Show when={problem() !== ""}>

@@ -1,7 +1,8 @@
 import { createMemo, createSignal, For, Show, type JSX } from "solid-js";
 import {
   groupQuestions,
-  listOf,
+  proposalsOf,
+  questionsOf,
   type AnswerChoice,
   type FixDecision,
   type FixProposal,
@@ -9,6 +10,7 @@ import {
 } from "../../derive";
 import { failureText } from "../../bridge";
 import { useStore } from "../../store";
+import { rawOf } from "../raw";
 import { ProposalCard } from "./ProposalCard";
 import { QuestionGroupCard } from "./QuestionGroupCard";
 import { answeredText, decisionText } from "./review-text";
@@ -30,8 +32,8 @@ function Section(props: { title: string; lead: string; children: JSX.Element }) 
 
 export function ReviewView() {
   const { store, bridge, showToast, refresh } = useStore();
-  const groups = createMemo(() => groupQuestions(store.data?.questions));
-  const proposals = () => listOf(store.data?.fix);
+  const groups = createMemo(() => groupQuestions(questionsOf(rawOf(store.data))));
+  const proposals = () => proposalsOf(rawOf(store.data));
   // One flag for the whole view: no answer or decision starts while another is under way.
   const [busy, setBusy] = createSignal(false);
   const [confirmation, setConfirmation] = createSignal<Confirmation | null>(null);
