@@ -182,6 +182,17 @@ export async function startApp(daemon, args = []) {
   };
 }
 
+// Presses the sidebar entry of a view; gives whether there was one.
+export function showView(page, label) {
+  return page.evaluate((name) => {
+    const entry = [...document.querySelectorAll("button.nav-item")].find(
+      (el) => el.querySelector("span")?.textContent.trim() === name,
+    );
+    entry?.click();
+    return Boolean(entry);
+  }, label);
+}
+
 // Calls the bridge inside the page; gives { ok, value }.
 export function invoke(page, command, args) {
   return page.evaluate(

@@ -4,19 +4,9 @@ import assert from "node:assert/strict";
 import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { OUT, startApp, startDaemon, until } from "./harness.mjs";
+import { OUT, showView as go, startApp, startDaemon, until } from "./harness.mjs";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
-
-function go(page, label) {
-  return page.evaluate((name) => {
-    const entry = [...document.querySelectorAll("button.nav-item")].find(
-      (el) => el.querySelector("span")?.textContent.trim() === name,
-    );
-    entry?.click();
-    return Boolean(entry);
-  }, label);
-}
 
 const odd = [null, 5, "x", []];
 const spiked = (list) => (Array.isArray(list) ? [odd[0], ...list.slice(0, 1), ...odd.slice(1), ...list.slice(1)] : odd);

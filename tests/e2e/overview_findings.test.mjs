@@ -2,18 +2,7 @@
 import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { OUT, startApp, startDaemon, until } from "./harness.mjs";
-
-// Presses the sidebar entry of a view.
-function go(page, label) {
-  return page.evaluate((name) => {
-    const entry = [...document.querySelectorAll("button.nav-item")].find(
-      (el) => el.querySelector("span")?.textContent.trim() === name,
-    );
-    entry?.click();
-    return Boolean(entry);
-  }, label);
-}
+import { OUT, showView as go, startApp, startDaemon, until } from "./harness.mjs";
 
 async function setTheme(page, label) {
   await go(page, "Settings");

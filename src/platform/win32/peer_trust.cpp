@@ -6,47 +6,14 @@
 #include <iphlpapi.h>
 #include <windows.h>
 
-#include <cstring>
-#include <optional>
+#include <string>
 
+#include "platform/socket_endpoints.h"
 #include "platform/tcp_owner.h"
 #include "platform/win32/tcp_table.h"
 
 namespace vorna {
 namespace {
-
-std::optional<TcpEndpoint> endpoint_of(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET) {
-        sockaddr_in v4{};
-        std::memcpy(&v4, &address, sizeof v4);
-        std::array<std::uint8_t, 4> bytes{};
-        std::memcpy(bytes.data(), &v4.sin_addr, 4);
-        return ipv4_endpoint(bytes, ntohs(v4.sin_port));
-    }
-    if (address.ss_family == AF_INET6) {
-        sockaddr_in6 v6{};
-        std::memcpy(&v6, &address, sizeof v6);
-        TcpEndpoint endpoint;
-        std::memcpy(endpoint.address.data(), &v6.sin6_addr, 16);
-        endpoint.port = ntohs(v6.sin6_port);
-        return endpoint;
-    }
-    return std::nullopt;
-}
-
-std::optional<TcpEndpoint> local_endpoint(SOCKET s) {
-    sockaddr_storage address{};
-    int length = sizeof address;
-    if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::nullopt;
-    return endpoint_of(address);
-}
-
-std::optional<TcpEndpoint> remote_endpoint(SOCKET s) {
-    sockaddr_storage address{};
-    int length = sizeof address;
-    if (::getpeername(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::nullopt;
-    return endpoint_of(address);
-}
 
 // ntdll exports wine_get_version only under Wine.
 bool running_under_wine() {
@@ -57,9 +24,8 @@ bool running_under_wine() {
 }  // namespace
 
 std::expected<void, IoError> check_token_peer(const Socket& socket) {
-    const auto s = static_cast<SOCKET>(socket.native());
-    const auto ours = local_endpoint(s);
-    const auto peer = remote_endpoint(s);
+    const auto ours = local_endpoint(socket);
+    const auto peer = remote_endpoint(socket);
     if (!ours || !peer) return std::unexpected(last_socket_error());
 
     // Wine's table does not name owners dependably (process 0 on many live rows, the accepting
