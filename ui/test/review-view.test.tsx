@@ -20,7 +20,7 @@ function setup(data: DaemonState, refreshed?: () => Promise<unknown>) {
     decisions.push(d);
     return d.promise;
   });
-  const state = vi.fn(refreshed ?? (async () => api.store.data));
+  const state = vi.fn(refreshed ?? (async () => data));
   const api = testStore({ bridge: { answer, decideFix, state } as Partial<CommandTable> });
   api.store.data = data;
   renderWithStore(() => <ReviewView />, api);

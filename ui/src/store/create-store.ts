@@ -46,11 +46,9 @@ function markedPlain(state: DaemonState): DaemonState {
   return state;
 }
 
-/** A daemon state that is not a JSON object is read as one without members; one that came out of a
- * store is read as the plain value behind it. */
+/** A daemon state that is not a JSON object is read as one without members. */
 function stateOf(value: unknown): DaemonState {
-  if (value === null || typeof value !== "object" || Array.isArray(value)) return {};
-  return ((value as { [$RAW]?: DaemonState })[$RAW] ?? value) as DaemonState;
+  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as DaemonState) : {};
 }
 
 export function createUiStore(deps: StoreDeps): UiStoreApi {
