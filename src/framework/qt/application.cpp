@@ -22,6 +22,7 @@
 #include "framework/qt/scheme_handler.h"
 #include "framework/qt/single_instance.h"
 #include "framework/qt/tray.h"
+#include "framework/qt/tray_text.h"
 #include "framework/qt/web_window.h"
 
 namespace vorna::qt {
@@ -126,7 +127,7 @@ FrameworkStatus QtApp::show_notification(std::string_view title, std::string_vie
 
 std::expected<std::shared_ptr<MenuItem>, FrameworkError> QtApp::create_menu_item(std::string id, std::string text,
                                                                                  bool enabled) {
-    auto* action = new QAction(to_q(text), qApp);
+    auto* action = new QAction(menu_entry_text(text), qApp);
     action->setEnabled(enabled);
     action->setIconVisibleInMenu(false);
     return std::make_shared<QtMenuItem>(std::move(id), action);
