@@ -55,18 +55,32 @@ std::string take_connection(int fd) {
     return received;
 }
 
-[[noreturn]] void run_child(std::uint16_t port, uid_t uid, int to_parent) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(2);
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+int bound_listener(std::uint16_t port, ListenerAddress where) {
     int on = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 8) != 0) {
-        ::_exit(3);
+    if (where == ListenerAddress::loopback) {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? listener : -1;
     }
+    const int listener = ::socket(AF_INET6, SOCK_STREAM, 0);
+    int off = 0;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    address.sin6_addr = in6addr_any;
+    return ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? listener : -1;
+}
+
+[[noreturn]] void run_child(std::uint16_t port, uid_t uid, ListenerAddress where, int to_parent) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(2);
+    const int listener = bound_listener(port, where);
+    if (listener < 0 || ::listen(listener, 8) != 0) ::_exit(3);
     if (!write_all(to_parent, &ready_mark, 1)) ::_exit(4);
     for (;;) {
         const int connection = ::accept(listener, nullptr, nullptr);
@@ -84,13 +98,13 @@ std::string take_connection(int fd) {
 
 bool ForeignListener::can_start() { return ::geteuid() == 0; }
 
-ForeignListener::ForeignListener(std::uint16_t port, uid_t uid) {
+ForeignListener::ForeignListener(std::uint16_t port, uid_t uid, ListenerAddress address) {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
         ::close(pipe_ends[0]);
-        run_child(port, uid, pipe_ends[1]);
+        run_child(port, uid, address, pipe_ends[1]);
     }
     ::close(pipe_ends[1]);
     from_child_ = pipe_ends[0];

@@ -12,11 +12,14 @@
 
 namespace vorna::test_support {
 
+// 127.0.0.1 alone, or [::] with IPv4 mapped in, which accepts 127.0.0.1 too and shows in tcp6.
+enum class ListenerAddress { loopback, dual_stack_any };
+
 class ForeignListener {
 public:
-    // Listens on 127.0.0.1:`port` as `uid` (and the group of the same number), with no other
+    // Listens on `address` at `port` as `uid` (and the group of the same number), with no other
     // groups. Only root can start one: check can_start() first.
-    ForeignListener(std::uint16_t port, uid_t uid);
+    ForeignListener(std::uint16_t port, uid_t uid, ListenerAddress address = ListenerAddress::loopback);
     ~ForeignListener();
     ForeignListener(const ForeignListener&) = delete;
     ForeignListener& operator=(const ForeignListener&) = delete;

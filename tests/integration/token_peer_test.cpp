@@ -35,18 +35,21 @@ protected:
 };
 
 TEST_F(TokenPeer, AnotherUsersListenerGetsNoCommandRequest) {
-    ForeignListener listener(port, other_user);
-    ASSERT_TRUE(listener.ready());
+    for (const auto where : {test_support::ListenerAddress::loopback, test_support::ListenerAddress::dual_stack_any}) {
+        SCOPED_TRACE(where == test_support::ListenerAddress::loopback ? "127.0.0.1" : "[::], IPv4 mapped in");
+        ForeignListener listener(port, other_user, where);
+        ASSERT_TRUE(listener.ready());
 
-    const auto got = api_get("/api/state", 5s);
-    ASSERT_FALSE(got.has_value());
-    EXPECT_EQ(got.error(), refusal());
-    EXPECT_EQ(listener.next_connection(), "");
+        const auto got = api_get("/api/state", 5s);
+        ASSERT_FALSE(got.has_value());
+        EXPECT_EQ(got.error(), refusal());
+        EXPECT_EQ(listener.next_connection(), "");
 
-    const auto posted = api_post("/api/answer", Json::object({{"id", "q1"}}), 5s);
-    ASSERT_FALSE(posted.has_value());
-    EXPECT_EQ(posted.error(), refusal());
-    EXPECT_EQ(listener.next_connection(), "");
+        const auto posted = api_post("/api/answer", Json::object({{"id", "q1"}}), 5s);
+        ASSERT_FALSE(posted.has_value());
+        EXPECT_EQ(posted.error(), refusal());
+        EXPECT_EQ(listener.next_connection(), "");
+    }
 }
 
 TEST_F(TokenPeer, AnotherUsersListenerGetsNoStreamRequestAndTheWatcherSeesAnOutage) {
