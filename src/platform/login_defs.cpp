@@ -3,26 +3,19 @@
 #include <charconv>
 #include <optional>
 
+#include "text/white_space.h"
+
 namespace vorna {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The value of a "UID_MIN <number>" line.
 std::optional<std::uint32_t> uid_min_of(std::string_view line) {
-    constexpr std::string_view key = "UID_MIN";
-    line = trimmed(line);
-    if (!line.starts_with(key) || line.size() == key.size() || !is_blank(line[key.size()])) return std::nullopt;
-    const auto value = trimmed(line.substr(key.size()));
+    const auto words = split_white_space(line);
+    if (words.size() != 2 || words[0] != "UID_MIN") return std::nullopt;
     std::uint32_t number = 0;
+    const auto value = words[1];
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || ec != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+    if (ec != std::errc{} || end != value.data() + value.size()) return std::nullopt;
     return number;
 }
 

@@ -3,24 +3,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "text/white_space.h"
+
 namespace vorna {
 namespace {
 
 constexpr std::string_view state_listen = "0A";
 constexpr std::string_view state_time_wait = "06";
-
-std::vector<std::string_view> fields_of(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-        std::size_t end = pos;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-        if (end > pos) fields.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    return fields;
-}
 
 template <typename Number>
 std::optional<Number> parse_number(std::string_view text, int base) {
@@ -61,7 +50,7 @@ TcpEntryState state_of(std::string_view code) {
 
 std::optional<TcpEntry> parse_proc_net_tcp_line(std::string_view line) {
     // sl, local, remote, st, tx:rx, tr:when, retrnsmt, uid, ...
-    const auto fields = fields_of(line);
+    const auto fields = split_white_space(line);
     if (fields.size() < 8 || !fields[0].ends_with(':')) return std::nullopt;
     const auto local = parse_endpoint(fields[1]);
     const auto remote = parse_endpoint(fields[2]);

@@ -41,9 +41,8 @@ private:
 };
 
 // Reads the stream line by line until a read fails, the stream ends or an event's data grows too
-// long, handing each pulse to
-// `on_pulse` at once. An event that no blank line has closed is dropped. Gives whether at least
-// one pulse was handed over.
+// long, handing each pulse to `on_pulse` at once. An event that no blank line has closed is
+// dropped. Gives whether at least one pulse was handed over.
 bool read_pulse_stream(BufferedReader& reader, const std::function<void(const nlohmann::json&)>& on_pulse);
 
 }  // namespace vorna

@@ -23,14 +23,13 @@
 #include "framework/qt/single_instance.h"
 #include "framework/qt/tray.h"
 #include "framework/qt/tray_text.h"
+#include "framework/qt/utf8_qstring.h"
 #include "framework/qt/web_window.h"
 
 namespace vorna::qt {
 namespace {
 
 constexpr auto handover_timeout = std::chrono::milliseconds(10000);
-
-QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString content_origin() { return QStringLiteral("%1://%2").arg(content_scheme, content_host); }
 

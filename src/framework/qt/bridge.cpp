@@ -6,13 +6,12 @@
 #include "framework/bridge_args.h"
 #include "framework/ascii_json.h"
 #include "framework/qt/main_thread.h"
+#include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
 namespace {
 
 std::string to_std(const QString& text) { return text.toStdString(); }
-
-QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string json_string(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -1,5 +1,7 @@
 #include "framework/qt/notification_text.h"
 
+#include "framework/qt/utf8_qstring.h"
+
 namespace vorna::qt {
 namespace {
 
@@ -23,7 +25,7 @@ void append(QString& out, char32_t c) {
 
 // The text as shown: at most `max_chars` characters after the filtering, never half of one.
 QString shown_text(std::string_view text, std::size_t max_chars, bool one_line) {
-    const QString in = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString in = to_q(text);
     QString out;
     std::size_t count = 0;
     for (qsizetype at = 0; at < in.size() && count < max_chars;) {

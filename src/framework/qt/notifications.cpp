@@ -6,11 +6,10 @@
 #include <QVariantMap>
 
 #include "framework/qt/notification_text.h"
+#include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
 namespace {
-
-QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");

@@ -12,11 +12,10 @@
 
 #include "framework/qt/main_thread.h"
 #include "framework/qt/tray_text.h"
+#include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
 namespace {
-
-QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 FrameworkStatus on_main(std::function<FrameworkStatus()> work) {
     FrameworkStatus result = std::unexpected(FrameworkError{"the application is not running"});

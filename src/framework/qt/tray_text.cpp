@@ -1,5 +1,7 @@
 #include "framework/qt/tray_text.h"
 
+#include "framework/qt/utf8_qstring.h"
+
 namespace vorna::qt {
 
 QString tooltip_markup(const QString& text) {
@@ -7,7 +9,7 @@ QString tooltip_markup(const QString& text) {
 }
 
 QString menu_entry_text(std::string_view text) {
-    QString entry = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString entry = to_q(text);
     entry.replace(QLatin1Char('&'), QLatin1String("&&"));
     return entry;
 }

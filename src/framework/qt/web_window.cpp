@@ -5,10 +5,10 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "framework/qt/utf8_qstring.h"
+
 namespace vorna::qt {
 namespace {
-
-QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
 FrameworkStatus gone() { return std::unexpected(FrameworkError{"the window no longer exists"}); }
 

@@ -12,7 +12,7 @@ import type {
   Question,
   SecuritySummary,
 } from "./types";
-import { objectOf } from "./values";
+import { objectOf, recordsOf } from "./values";
 
 const read = new WeakMap<readonly unknown[], readonly object[]>();
 const none: readonly never[] = Object.freeze([]);
@@ -21,7 +21,7 @@ function records<T extends object>(list: unknown): readonly T[] {
   if (!Array.isArray(list)) return none;
   let entries = read.get(list);
   if (entries === undefined || entries.length !== list.length) {
-    entries = list.map((entry) => objectOf<T>(entry));
+    entries = recordsOf<T>(list);
     read.set(list, entries);
   }
   return entries as readonly T[];
