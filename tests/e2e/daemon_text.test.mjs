@@ -6,7 +6,7 @@ import { spawn } from "node:child_process";
 import { copyFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { APP, OUT, run, until } from "./harness.mjs";
+import { APP, OUT, collectLines, run, until } from "./harness.mjs";
 import { startPulseServer } from "./pulse_server.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -35,19 +35,6 @@ function launch(daemon, extraEnv = {}) {
   };
 }
 
-// One JSON object a line from a child's standard output.
-function jsonLines(child) {
-  const messages = [];
-  let rest = "";
-  child.stdout.on("data", (chunk) => {
-    rest += chunk;
-    const lines = rest.split("\n");
-    rest = lines.pop();
-    for (const line of lines) messages.push(JSON.parse(line));
-  });
-  return messages;
-}
-
 async function startPrivateBus() {
   // its stderr only says that it may not raise its file limit when run as root
   const child = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
@@ -64,11 +51,16 @@ async function startRecorder(address, capabilities) {
     env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
     stdio: ["pipe", "pipe", "inherit"],
   });
-  const messages = jsonLines(child);
-  await until(() => messages.some((m) => m.ready), { what: "the notification recorder" });
+  // one JSON object a line
+  const lines = collectLines(child);
+  const messages = () => lines.map((line) => JSON.parse(line));
+  await until(() => messages().some((m) => m.ready), { what: "the notification recorder" });
   return {
-    notices: () => messages.filter((m) => m.notify).map((m) => m.notify),
-    asked: () => messages.filter((m) => m.capabilities).length,
+    notices: () =>
+      messages()
+        .filter((m) => m.notify)
+        .map((m) => m.notify),
+    asked: () => messages().filter((m) => m.capabilities).length,
     stop: () => child.kill(),
   };
 }
@@ -95,8 +87,9 @@ async function notify(capabilities) {
   const daemon = await startPulseServer();
   const app = launch(daemon, { DBUS_SESSION_BUS_ADDRESS: bus.address });
   try {
-    // the first pulse primes the watcher; a notice after it shows the watcher is following
-    await pause(1500);
+    // the first pulse, sent as the stream opens, primes the watcher; the notices of the next
+    // show that it is following
+    await until(() => daemon.streams() > 0, { what: "the watcher's stream" });
     daemon.send(HOSTILE);
     await until(() => recorder.notices().length >= 4, { what: `four notifications: ${app.stderr}` });
     await pause(300); // a fifth would come now

@@ -40,7 +40,7 @@ export function freePort() {
 }
 
 // Lines of a child's standard output, as they come.
-function collectLines(child) {
+export function collectLines(child) {
   const lines = [];
   let rest = "";
   child.stdout.on("data", (chunk) => {

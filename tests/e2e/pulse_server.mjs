@@ -50,6 +50,8 @@ export async function startPulseServer({ fast = false } = {}) {
   return {
     port: server.address().port,
     tokenFile,
+    // how many streams are open now
+    streams: () => streams.size,
     send: (next) => {
       pulse = next;
       for (const socket of streams) socket.write(event());
