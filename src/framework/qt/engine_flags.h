@@ -9,8 +9,8 @@
 namespace vorna::qt {
 
 // A hidden page's engine compresses its large strings, the scripts' sources among them, and
-// unpacks them again whenever a function of theirs is compiled: on every state refresh, for the
-// bundle and the bridge script (about 250 KB), 1-8 ms each time. Kept whole, they cost only that memory.
+// unpacks them again whenever a function of theirs is compiled, that is on every state refresh.
+// Kept whole, they cost only their memory.
 inline constexpr std::string_view disabled_engine_features = "CompressParkableStrings";
 
 // `flags` with the program's disabled features added: to an existing --disable-features list when
@@ -40,11 +40,10 @@ struct EngineStartEnvironment {
 
 // Sets QTWEBENGINE_CHROMIUM_FLAGS to with_engine_flags of its value and, unless the environment
 // chose otherwise, has the window's scene drawn by Qt Quick's software renderer. The page is one
-// picture, small and mostly still; the GL path loaded a GL driver into the browser process (with
-// no GPU, Mesa's llvmpipe and LLVM: about 45 MiB more in the process tree 10 s after the first
-// paint) and compiled its shaders before the first frame. With the software scene the engine
-// draws without GL, yet it still made a GL context at start-up, which loaded the same driver
-// (about 57 MiB more): so Qt's X11 platform gets no GL while the application object is built.
+// picture, small and mostly still; the GL path loads a GL driver into the browser process (with no
+// GPU, Mesa's llvmpipe and LLVM) and compiles its shaders before the first frame. With the software
+// scene the engine still makes a GL context at start-up, which loads the same driver: so Qt's X11
+// platform gets no GL while the application object is built.
 // Before the application object exists.
 EngineStartEnvironment apply_engine_flags();
 
