@@ -109,7 +109,8 @@ void Bridge::start(int call, const QString& command_text, const QString& args_te
         return;
     }
 
-    // what the page holds, when that is this command's last answer; compared off the main thread
+    // what the page holds, when that is this command's last answer; compared off the main thread, so
+    // that an unchanged answer costs neither the main thread nor the page its bytes
     std::shared_ptr<const KnownAnswer> held;
     if (known && *known != 0) {
         auto last = known_.find(command);
