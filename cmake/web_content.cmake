@@ -17,8 +17,9 @@ function(vorna_web_content stamp_var)
       "be built: run scripts/setup (or `npm ci` in ${arg_UI}), then configure again.")
   endif()
 
-  # What the web build reads: its sources, the tests that its type check covers, its settings.
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_UI}/src/* ${arg_UI}/test/*)
+  # What the web build reads: its sources, the tests and page scripts that its type check covers,
+  # its settings.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_UI}/src/* ${arg_UI}/test/* ${arg_UI}/page-scripts/*)
   foreach(name index.html package.json package-lock.json tsconfig.json vite.config.ts tailwind.config.js
       postcss.config.js)
     if(EXISTS ${arg_UI}/${name})

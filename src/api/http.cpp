@@ -49,7 +49,7 @@ std::string body_buffer(std::size_t length) {
 
 // The bytes of a body of known length, matched against `held` (of the same length) piece by
 // piece in a small buffer. Nothing when all matched; else the whole body, the matched part taken
-// from `held`.
+// from `held`. So an unchanged state, what most refreshes read, is neither stored nor sent again.
 std::expected<std::optional<std::string>, IoError> read_against_held(BufferedReader& reader, std::string_view held) {
     constexpr std::size_t piece_bytes = 32 * 1024;  // on the stack: its pages stay faulted in
     char piece[piece_bytes];

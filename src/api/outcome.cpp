@@ -82,6 +82,7 @@ ApiTextResult api_get_text(std::string_view path, std::chrono::milliseconds read
     auto response = get_response(path, read_timeout, held);
     if (!response) return std::unexpected(std::move(response.error()));
     if (response->status != 200) return std::unexpected(get_refusal(*response));
+    // the caller's text already is this body's value text
     if (response->body_held) return ApiText{std::string(), true};
     auto text = json_value_text(std::move(response->body));
     if (!text) {

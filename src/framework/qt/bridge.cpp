@@ -6,6 +6,7 @@
 #include "framework/bridge_args.h"
 #include "framework/ascii_json.h"
 #include "framework/qt/main_thread.h"
+#include "framework/qt/page_scripts.h"
 #include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
@@ -108,7 +109,8 @@ void Bridge::start(int call, const QString& command_text, const QString& args_te
         return;
     }
 
-    // what the page holds, when that is this command's last answer; compared off the main thread
+    // what the page holds, when that is this command's last answer; compared off the main thread, so
+    // that an unchanged answer costs neither the main thread nor the page its bytes
     std::shared_ptr<const KnownAnswer> held;
     if (known && *known != 0) {
         auto last = known_.find(command);
@@ -195,109 +197,28 @@ void Bridge::eventsReady() {
     if (host_->answers) host_->answers->forget(this);
 }
 
+namespace {
+
+// The names the page script is given in place of its placeholder.
+QString bridge_names() {
+    const nlohmann::json names = {{"object", bridge_object_name},
+                                  {"listen", std::string(event_listen_command)},
+                                  {"unlisten", std::string(event_unlisten_command)}};
+    return to_q(names.dump());
+}
+
+}  // namespace
+
 QString bridge_user_script() {
     QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QString channel_script;
     if (channel.open(QIODevice::ReadOnly)) channel_script = QString::fromUtf8(channel.readAll());
 
+    QString runtime = to_q(bridge_page_script);
+    runtime.replace(to_q(bridge_names_placeholder), bridge_names());
     // The channel library stays private to this function; only the bridge object is published.
-    static const char bootstrap_script[] = R"JS(
-  if (window.__VORNA_BRIDGE__) return;
-  var pending = new Map();
-  var listeners = new Map();
-  // per command, the last answer text of a text call with the mark the native side gave it
-  var texts = new Map();
-  var nextCall = 1;
-  var unreadable = '"the answer could not be read"';
-  function parse(text) {
-    try { return JSON.parse(text); } catch (e) { return text; }
-  }
-  function answer(call, ok, text, mark) {
-    var entry = pending.get(call);
-    if (!entry) return;
-    pending.delete(call);
-    if (ok && entry.asText && mark > 0) texts.set(entry.command, { mark: mark, text: text });
-    if (ok) entry.resolve(entry.asText ? text : parse(text)); else entry.reject(parse(text));
-  }
-  // the answer has the very text this call said it held
-  function same(call) {
-    var entry = pending.get(call);
-    if (!entry) return;
-    if (entry.held) answer(call, true, entry.held.text, 0); else answer(call, false, unreadable, 0);
-  }
-  // a large answer: its bytes come in one read and are parsed once
-  function collect(call, ok, token, mark) {
-    var request = new XMLHttpRequest();
-    var failed = function () { answer(call, false, unreadable, 0); };
-    request.onload = function () {
-      if (request.status === 200) answer(call, ok, request.responseText, mark); else failed();
-    };
-    request.onerror = failed;
-    request.open('GET', 'ipc://localhost/answer/' + token);
-    request.send();
-  }
-  var native = new Promise(function (resolve) {
-    function connect() {
-      if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
-      new QWebChannel(qt.webChannelTransport, function (channel) {
-        var object = channel.objects.__vorna_native;
-        object.answered.connect(answer);
-        object.answerWaiting.connect(collect);
-        object.answerSame.connect(same);
-        // each event is acknowledged once its handlers ran: the native side holds back (and
-        // coalesces) further events while this page is behind
-        object.eventSent.connect(function (event, text) {
-          var payload = parse(text);
-          listeners.forEach(function (entry, id) {
-            if (entry.event !== event) return;
-            try { entry.handler({ event: event, id: id, payload: payload }); } catch (e) { setTimeout(function () { throw e; }); }
-          });
-          object.eventsRead(1);
-        });
-        object.eventsReady();
-        resolve(object);
-      });
-    }
-    connect();
-  });
-  // options.text: a successful answer comes as its JSON text, not parsed, for a caller that can
-  // tell an answer equal to the last one from its text alone. Such calls name the last text they
-  // hold, so an unchanged answer comes back as "same" instead of its bytes.
-  function invoke(command, args, options) {
-    var text;
-    var asText = !!(options && options.text);
-    try { text = JSON.stringify(args === undefined ? {} : args); } catch (e) { return Promise.reject(String(e)); }
-    if (text === undefined) text = '{}';
-    var name = String(command);
-    return native.then(function (object) {
-      return new Promise(function (resolve, reject) {
-        var call = nextCall++;
-        var held = asText ? texts.get(name) : undefined;
-        pending.set(call, { resolve: resolve, reject: reject, asText: asText, command: name, held: held });
-        if (asText) object.invokeKnowing(call, name, text, held ? held.mark : 0);
-        else object.invoke(call, name, text);
-      });
-    });
-  }
-  function listen(event, handler) {
-    return invoke(LISTEN_COMMAND, { event: event }).then(function (id) {
-      listeners.set(id, { event: event, handler: handler });
-      return id;
-    });
-  }
-  function unlisten(event, id) {
-    listeners.delete(id);
-    return invoke(UNLISTEN_COMMAND, { event: event, id: id }).then(function () {});
-  }
-  Object.defineProperty(window, '__VORNA_BRIDGE__', {
-    value: Object.freeze({ invoke: invoke, listen: listen, unlisten: unlisten }),
-    writable: false, enumerable: false, configurable: false
-  });
-)JS";
-    const QString commands = QStringLiteral("var LISTEN_COMMAND = '%1', UNLISTEN_COMMAND = '%2';\n")
-                                 .arg(to_q(event_listen_command), to_q(event_unlisten_command));
-    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + commands +
-           QString::fromUtf8(bootstrap_script) + QStringLiteral("\n})();\n");
+    return QStringLiteral("(function () {\n'use strict';\n") + channel_script + QStringLiteral(";\n") + runtime +
+           QStringLiteral("\n})();\n");
 }
 
 }  // namespace vorna::qt

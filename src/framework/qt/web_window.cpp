@@ -5,6 +5,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "framework/qt/page_scripts.h"
 #include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
@@ -12,58 +13,10 @@ namespace {
 
 FrameworkStatus gone() { return std::unexpected(FrameworkError{"the window no longer exists"}); }
 
-// WebRTC's peer connections reach the network past the request interceptor and the page policy,
-// and this engine has no switch to turn them off. Their constructors are removed before any script
-// of a document runs, in every frame the engine injects into; a blank child frame gets no injection,
-// so reaching its window through a frame element removes them there first.
-QString webrtc_removal_script() {
-    return QStringLiteral(R"JS((function () {
-  var done = new WeakSet();
-  function disarm(w) {
-    try {
-      if (!w || done.has(w)) return;
-      done.add(w);
-      delete w.RTCPeerConnection;
-      delete w.webkitRTCPeerConnection;
-      [w.HTMLIFrameElement, w.HTMLFrameElement, w.HTMLObjectElement].forEach(function (type) {
-        if (!type) return;
-        ['contentWindow', 'contentDocument'].forEach(function (name) {
-          var own = Object.getOwnPropertyDescriptor(type.prototype, name);
-          if (!own || !own.get) return;
-          Object.defineProperty(type.prototype, name, {
-            configurable: false,
-            enumerable: own.enumerable,
-            get: function () {
-              var value = own.get.call(this);
-              disarm(value && name === 'contentDocument' ? value.defaultView : value);
-              return value;
-            }
-          });
-        });
-      });
-    } catch (e) {}
-  }
-  disarm(window);
-})();
-)JS");
-}
-
-// The bridge goes only into documents of the embedded origin in the main frame.
-QString guarded_bridge_script(const QString& content_origin) {
-    return QStringLiteral("if (window === window.top && location.origin === '%1') {\n").arg(content_origin) +
-           bridge_user_script() + QStringLiteral("}\n");
-}
-
-// The page reads its theme from local storage before its first render, and a document's first
-// access waits until the engine has opened the storage (at start-up sometimes 100 ms and more).
-// Touching it when the document is created overlaps that wait with the page's HTML and script
-// still coming in; the read before the render then finds it open.
-QString storage_warm_up_script(const QString& content_origin) {
-    return QStringLiteral(
-               "if (window === window.top && location.origin === '%1') {\n"
-               "  try { window.localStorage.length; } catch (e) {}\n"
-               "}\n")
-        .arg(content_origin);
+// The bridge and the storage warm-up go only into documents of the embedded origin in the main frame.
+QString in_main_frame_of(const QString& content_origin, const QString& source) {
+    return QStringLiteral("if (window === window.top && location.origin === '%1') {\n").arg(content_origin) + source +
+           QStringLiteral("}\n");
 }
 
 QWebEngineScript document_script(const char* name, const QString& source, bool on_subframes) {
@@ -79,9 +32,10 @@ QWebEngineScript document_script(const char* name, const QString& source, bool o
 }  // namespace
 
 QList<QWebEngineScript> document_start_scripts(const QString& content_origin) {
-    return {document_script("vorna-no-webrtc", webrtc_removal_script(), true),
-            document_script("vorna-bridge", guarded_bridge_script(content_origin), false),
-            document_script("vorna-storage-warm-up", storage_warm_up_script(content_origin), false)};
+    return {document_script("vorna-no-webrtc", to_q(no_webrtc_page_script), true),
+            document_script("vorna-bridge", in_main_frame_of(content_origin, bridge_user_script()), false),
+            document_script("vorna-storage-warm-up",
+                            in_main_frame_of(content_origin, to_q(storage_warm_up_page_script)), false)};
 }
 
 NavigationTarget navigation_target(const QUrl& url) {

@@ -78,7 +78,8 @@ function answerValue(text: string): unknown {
  * `CommandBridge.state` for one store: an answer with the same text as the last one gives the very
  * value given last time, so an unchanged state costs one comparison of texts: no parse, no
  * rewriting, and nothing re-renders. The store never writes into the values it is given, so the
- * value given last time is still as it came.
+ * value given last time is still as it came. A call for the text names the text the page holds,
+ * so an unchanged state does not even cross the bridge again.
  */
 export function createStateReader(
   read: (command: string, args: Record<string, unknown>) => Promise<string> = invokeText,
