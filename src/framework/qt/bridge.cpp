@@ -36,8 +36,7 @@ Bridge::Bridge(QString label, QWebEnginePage* page, const BridgeHost* host, QObj
 
 // Answers up to this size go over the channel. The bytes the page reads cost a few more trips
 // through the main thread, which the channel's escaping and second parse outweigh beyond one
-// step of the engine's data pipe (measured, median of 30: alike at 30 KB; 5.3-7.3 against
-// 7.3-8.6 ms at 100 KB; 13-19 against 29-34 ms at 310 KB).
+// step of the engine's data pipe.
 constexpr std::size_t channel_answer_bytes = 64 * 1024;
 
 namespace {
