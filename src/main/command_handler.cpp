@@ -1,4 +1,4 @@
-#include "main/commands_qt.h"
+#include "main/command_handler.h"
 
 #include <memory>
 
