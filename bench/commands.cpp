@@ -8,6 +8,7 @@
 
 #include "api/command_table.h"
 #include "api/command_task.h"
+#include "api/json.h"
 #include "framework/runtime/runtime.h"
 
 namespace {
@@ -26,17 +27,17 @@ void refused_call_round_trip(benchmark::State& state) {
     std::mutex mutex;
     std::condition_variable answered;
     bool done = false;
+    const vorna::Json args = {{"job", "Not-A-Job"}};
     for (auto _ : state) {
         {
             std::lock_guard lock(mutex);
             done = false;
         }
-        vorna::start_command(runtime,
-                             vorna::CommandCall{"run_collector", R"({"job":"Not-A-Job"})", [&](vorna::CommandReply) {
-                                                    std::lock_guard lock(mutex);
-                                                    done = true;
-                                                    answered.notify_one();
-                                                }});
+        vorna::start_command(runtime, vorna::CommandCall{"run_collector", args, [&](vorna::CommandReply) {
+                                                             std::lock_guard lock(mutex);
+                                                             done = true;
+                                                             answered.notify_one();
+                                                         }});
         std::unique_lock lock(mutex);
         answered.wait(lock, [&] { return done; });
     }

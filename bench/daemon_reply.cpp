@@ -9,7 +9,7 @@
 #include "api/json.h"
 #include "api/json_text.h"
 #include "api/outcome.h"
-#include "framework/ascii_json.h"
+#include "framework/ascii_form.h"
 #include "platform/byte_reader.h"
 
 namespace {

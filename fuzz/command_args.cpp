@@ -1,6 +1,7 @@
 // The seven commands' argument decoding and checks, as the page's calls reach them: a command name,
-// then a NUL, then the payload text. What passes the checks must keep to the rules it was checked
-// against, and its request body must be compact JSON that reads back.
+// then a NUL, then the payload text. A payload that parses goes to every decoder as its value (any
+// value, not only the object the bridge lets through). What passes the checks must keep to the
+// rules it was checked against, and its request body must be compact JSON that reads back.
 
 #include <cstdint>
 #include <string>
@@ -37,13 +38,13 @@ bool passed(const std::expected<T, std::string>& step) {
     return step.has_value();
 }
 
-void no_args(std::string_view payload) {
-    auto args = vorna::decode_no_args(payload);
+void no_args(const vorna::Json& payload) {
+    auto args = vorna::decode_no_args("score_coach", payload);
     if (passed(args)) FUZZ_CHECK(passed(vorna::check_no_args(*args)));
 }
 
-void run_collector(std::string_view payload) {
-    auto args = vorna::decode_run_collector_args(payload);
+void run_collector(const vorna::Json& payload) {
+    auto args = vorna::decode_run_collector_args("run_collector", payload);
     if (!passed(args)) return;
     auto checked = vorna::check_run_collector_args(std::move(*args));
     if (!passed(checked)) return;
@@ -51,8 +52,8 @@ void run_collector(std::string_view payload) {
     for (const char c : checked->job) FUZZ_CHECK((c >= 'a' && c <= 'z') || c == '_');
 }
 
-void answer_question(std::string_view payload) {
-    auto args = vorna::decode_answer_question_args(payload);
+void answer_question(const vorna::Json& payload) {
+    auto args = vorna::decode_answer_question_args("answer_question", payload);
     if (!passed(args)) return;
     auto checked = vorna::check_answer_question_args(std::move(*args));
     if (!passed(checked)) return;
@@ -61,8 +62,8 @@ void answer_question(std::string_view payload) {
     check_body({{"choice", checked->choice}, {"id", checked->id}});
 }
 
-void ask(std::string_view payload) {
-    auto args = vorna::decode_ask_args(payload);
+void ask(const vorna::Json& payload) {
+    auto args = vorna::decode_ask_args("ask_vorna", payload);
     if (!passed(args)) return;
     auto checked = vorna::check_ask_args(std::move(*args));
     if (!passed(checked)) return;
@@ -74,8 +75,8 @@ void ask(std::string_view payload) {
     check_body({{"question", question}});
 }
 
-void decide_fix(std::string_view payload) {
-    auto args = vorna::decode_decide_fix_args(payload);
+void decide_fix(const vorna::Json& payload) {
+    auto args = vorna::decode_decide_fix_args("decide_fix", payload);
     if (!passed(args)) return;
     const std::string given = args->reason.value_or("");
     auto checked = vorna::check_decide_fix_args(std::move(*args));
@@ -93,9 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = vorna::fuzz::as_text(data, size);
     const auto split = input.find('\0');
     const auto name = input.substr(0, split);
-    const auto payload = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    const auto text = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
     if (const auto* row = vorna::find_command(name)) FUZZ_CHECK(row->name == name);
+    const auto parsed = vorna::parse_json(text);
+    if (!parsed) return 0;
+    const vorna::Json& payload = *parsed;
     // Every decoder sees every payload, whatever the name says.
     no_args(payload);
     run_collector(payload);

@@ -1,22 +1,15 @@
 #include "api/command_args.h"
 
-#include <nlohmann/json.hpp>
-
 #include <utility>
-
-#include "text/json_nesting.h"
 
 namespace vorna {
 
 namespace {
 
-using Json = nlohmann::json;
-
-// Reads a command's arguments one after the other from the payload text. The payload is
-// parsed when the first argument is read, so its faults are reported under that argument.
+// Reads a command's arguments one after the other from the parsed arguments.
 class ArgumentReader {
 public:
-    ArgumentReader(std::string_view command, std::string_view payload) : command_(command), payload_text_(payload) {}
+    ArgumentReader(std::string_view command, const Json& args) : command_(command), args_(args) {}
 
     std::expected<std::string, std::string> required(std::string_view key) {
         auto member = find(key);
@@ -36,31 +29,14 @@ public:
 
 private:
     // The member under `key`, nullptr when absent, or the rejection text.
-    std::expected<const Json*, std::string> find(std::string_view key) {
-        if (!parsed_) {
-            parsed_ = true;
-            parse();
-        }
-        if (!parse_error_.empty()) return std::unexpected(fault(key, parse_error_));
-        if (!payload_.is_object()) {
+    std::expected<const Json*, std::string> find(std::string_view key) const {
+        if (!args_.is_object()) {
             return std::unexpected(
-                fault(key, std::string("invalid type: ") + payload_.type_name() + ", expected an object of arguments"));
+                fault(key, std::string("invalid type: ") + args_.type_name() + ", expected an object of arguments"));
         }
-        auto found = payload_.find(std::string(key));
-        if (found == payload_.end()) return nullptr;
+        auto found = args_.find(key);
+        if (found == args_.end()) return nullptr;
         return &*found;
-    }
-
-    void parse() {
-        if (json_too_deep(payload_text_)) {
-            parse_error_ = "the arguments are nested more than " + std::to_string(max_json_depth) + " levels deep";
-            return;
-        }
-        try {
-            payload_ = Json::parse(payload_text_.begin(), payload_text_.end());
-        } catch (const Json::exception& error) {
-            parse_error_ = error.what();
-        }
     }
 
     std::string fault(std::string_view key, const std::string& reason) const {
@@ -72,25 +48,22 @@ private:
     }
 
     std::string_view command_;
-    std::string_view payload_text_;
-    bool parsed_ = false;
-    Json payload_;
-    std::string parse_error_;
+    const Json& args_;
 };
 
 }  // namespace
 
-std::expected<NoArgs, std::string> decode_no_args(std::string_view) { return NoArgs{}; }
+std::expected<NoArgs, std::string> decode_no_args(std::string_view, const Json&) { return NoArgs{}; }
 
-std::expected<RunCollectorArgs, std::string> decode_run_collector_args(std::string_view payload) {
-    ArgumentReader reader("run_collector", payload);
+std::expected<RunCollectorArgs, std::string> decode_run_collector_args(std::string_view command, const Json& args) {
+    ArgumentReader reader(command, args);
     auto job = reader.required("job");
     if (!job) return std::unexpected(std::move(job.error()));
     return RunCollectorArgs{std::move(*job)};
 }
 
-std::expected<AnswerQuestionArgs, std::string> decode_answer_question_args(std::string_view payload) {
-    ArgumentReader reader("answer_question", payload);
+std::expected<AnswerQuestionArgs, std::string> decode_answer_question_args(std::string_view command, const Json& args) {
+    ArgumentReader reader(command, args);
     auto id = reader.required("id");
     if (!id) return std::unexpected(std::move(id.error()));
     auto choice = reader.required("choice");
@@ -98,15 +71,15 @@ std::expected<AnswerQuestionArgs, std::string> decode_answer_question_args(std::
     return AnswerQuestionArgs{std::move(*id), std::move(*choice)};
 }
 
-std::expected<AskArgs, std::string> decode_ask_args(std::string_view payload) {
-    ArgumentReader reader("ask_vorna", payload);
+std::expected<AskArgs, std::string> decode_ask_args(std::string_view command, const Json& args) {
+    ArgumentReader reader(command, args);
     auto question = reader.required("question");
     if (!question) return std::unexpected(std::move(question.error()));
     return AskArgs{std::move(*question)};
 }
 
-std::expected<DecideFixArgs, std::string> decode_decide_fix_args(std::string_view payload) {
-    ArgumentReader reader("decide_fix", payload);
+std::expected<DecideFixArgs, std::string> decode_decide_fix_args(std::string_view command, const Json& args) {
+    ArgumentReader reader(command, args);
     auto id = reader.required("id");
     if (!id) return std::unexpected(std::move(id.error()));
     auto decision = reader.required("decision");

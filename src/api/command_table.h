@@ -17,6 +17,7 @@
 #include "api/command_checks.h"
 #include "api/command_requests.h"
 #include "api/command_task.h"
+#include "api/json.h"
 #include "api/outcome.h"
 #include "api/run_blocking.h"
 #include "framework/runtime/runtime.h"
@@ -27,12 +28,12 @@ namespace vorna {
 struct CommandRow {
     std::string_view name;
     std::chrono::seconds read_timeout;
-    // Decodes the payload (the bridge's text naming the argument on failure), applies the checks
-    // (the command's sentence on failure; nothing is sent then), runs the request on the blocking
-    // pool. The checked arguments move into the request; the task keeps no copy.
-    // Yields the call's reply. `held` reaches only a request that takes it (the state's).
-    runtime::Task<CommandReply> (*run)(runtime::Runtime& runtime, std::string payload,
-                                       std::chrono::seconds read_timeout, HeldText held);
+    // Decodes the arguments the bridge parsed (the text naming the argument and this row's name on
+    // failure), applies the checks (the command's sentence on failure; nothing is sent then), runs
+    // the request on the blocking pool with this row's read time-out. The checked arguments move
+    // into the request; the task keeps no copy. Yields the call's reply. `held` reaches only a
+    // request that takes it (the state's).
+    runtime::Task<CommandReply> (*run)(runtime::Runtime& runtime, const CommandRow& row, Json args, HeldText held);
 };
 
 // A request's outcome for `args`, with the caller's held text when the request takes one.
@@ -47,17 +48,18 @@ auto run_request(const Args& args, std::chrono::seconds read_timeout, const Held
 
 // One command's steps as a row's `run`.
 template <auto decode, auto check, auto request>
-runtime::Task<CommandReply> run_command_steps(runtime::Runtime& runtime, std::string payload,
-                                              std::chrono::seconds read_timeout, HeldText held) {
-    auto decoded = decode(payload);
+runtime::Task<CommandReply> run_command_steps(runtime::Runtime& runtime, const CommandRow& row, Json args,
+                                              HeldText held) {
+    auto decoded = decode(row.name, args);
     if (!decoded) co_return command_reply(ApiResult(std::unexpected(std::move(decoded.error()))));
     auto checked = check(std::move(*decoded));
     if (!checked) co_return command_reply(ApiResult(std::unexpected(std::move(checked.error()))));
     // the request gives the value as a tree (ApiResult) or, for the state, as text (ApiTextResult)
+    const std::chrono::seconds read_timeout = row.read_timeout;
     using Result = decltype(run_request<request>(*checked, read_timeout, held));
     auto work = run_blocking(
-        runtime, std::function<Result()>([args = std::move(*checked), read_timeout, held = std::move(held)] {
-            return run_request<request>(args, read_timeout, held);
+        runtime, std::function<Result()>([request_args = std::move(*checked), read_timeout, held = std::move(held)] {
+            return run_request<request>(request_args, read_timeout, held);
         }));
     co_return command_reply(co_await work);
 }
@@ -76,8 +78,7 @@ inline constexpr std::array<CommandRow, 7> command_table{{
     {"decide_fix", 30s, &run_command_steps<decode_decide_fix_args, check_decide_fix_args, decide_fix_request>},
 }};
 
-// The row of exactly this name (case-sensitive, whole name), or nullptr. One look-up by length
-// and at most two comparisons of content.
+// The row of exactly this name (case-sensitive, whole name), or nullptr.
 const CommandRow* find_command(std::string_view name);
 
 }  // namespace vorna

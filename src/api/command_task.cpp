@@ -12,9 +12,9 @@ namespace vorna {
 
 namespace {
 
-runtime::DetachedTask command_task(runtime::Runtime& runtime, const CommandRow& row, std::string payload,
-                                   CommandAnswer answer, HeldText held) {
-    auto command = row.run(runtime, std::move(payload), row.read_timeout, std::move(held));
+runtime::DetachedTask command_task(runtime::Runtime& runtime, const CommandRow& row, Json args, CommandAnswer answer,
+                                   HeldText held) {
+    auto command = row.run(runtime, row, std::move(args), std::move(held));
     CommandReply reply = co_await command;
     if (answer) answer(std::move(reply));
 }
@@ -34,7 +34,7 @@ CommandReply command_reply(ApiTextResult result) {
 bool start_command(runtime::Runtime& runtime, CommandCall call) {
     const CommandRow* row = find_command(call.name);
     if (row == nullptr) return false;
-    runtime.spawn(command_task(runtime, *row, std::move(call.payload), std::move(call.answer), std::move(call.held)));
+    runtime.spawn(command_task(runtime, *row, std::move(call.args), std::move(call.answer), std::move(call.held)));
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "api/json.h"
+
 namespace vorna {
 
 // How a command call ends, handed to the bridge exactly once.
@@ -29,8 +31,8 @@ using CommandAnswer = std::function<void(CommandReply reply)>;
 struct CommandCall {
     // The command name exactly as the page sent it.
     std::string name;
-    // JSON text of the arguments object the page passed ("{}" when it passed none).
-    std::string payload;
+    // The arguments object the page passed, as the bridge parsed it (an empty object when it passed none).
+    Json args;
     // The one-time answer of the call.
     CommandAnswer answer;
     // What the caller holds of this command's last answer (none: nothing). A command that reads

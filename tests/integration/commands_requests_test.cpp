@@ -75,8 +75,8 @@ struct PendingCall {
     std::promise<CommandReply> promise;
     std::future<CommandReply> future = promise.get_future();
 
-    CommandCall call(std::string name, std::string payload) {
-        return CommandCall{std::move(name), std::move(payload),
+    CommandCall call(std::string name, std::string_view payload) {
+        return CommandCall{std::move(name), Json::parse(payload),
                            [this](CommandReply reply) { promise.set_value(std::move(reply)); }};
     }
     CommandReply get() {
@@ -125,7 +125,8 @@ TEST_F(CommandRequests, EachCommandSendsItsRequestAndAnswersWithTheDaemonValueSo
         {"ask_vorna", R"({"question":")" + wide4000 + R"("})", "POST", "/api/ask",
          R"({"question":")" + wide4000 + R"("})"},
         {"score_coach", "{}", "POST", "/api/score-coach", "{}"},
-        {"score_coach", "not json: commands without arguments never read it", "POST", "/api/score-coach", "{}"},
+        {"score_coach", R"("not an object: commands without arguments never read it")", "POST", "/api/score-coach",
+         "{}"},
         {"decide_fix", R"({"id":"fx-09afbc12","decision":"approve"})", "POST", "/api/fix/approve",
          R"({"id":"fx-09afbc12","reason":""})"},
         {"decide_fix", R"({"decision":"reject","id":"fx-deadbeef","reason":null})", "POST", "/api/fix/reject",
@@ -267,9 +268,9 @@ TEST_F(CommandRequests, TwoCallsAtOnceAreEachAnsweredWithTheFasterFirst) {
         };
     };
     std::promise<CommandReply> slow, fast;
-    ASSERT_TRUE(start_command(runtime_, CommandCall{"daemon_state", "{}", recording("slow", slow)}));
+    ASSERT_TRUE(start_command(runtime_, CommandCall{"daemon_state", Json::object(), recording("slow", slow)}));
     ASSERT_TRUE(peer.wait_accepted(1));
-    ASSERT_TRUE(start_command(runtime_, CommandCall{"score_coach", "{}", recording("fast", fast)}));
+    ASSERT_TRUE(start_command(runtime_, CommandCall{"score_coach", Json::object(), recording("fast", fast)}));
 
     auto fast_future = fast.get_future();
     auto slow_future = slow.get_future();
@@ -300,7 +301,7 @@ TEST_F(CommandRequests, ThirtyTwoSlowQuestionsDoNotHoldUpAStateRefresh) {
     constexpr int batch = 8;
     for (int i = 0; i < slow_calls; ++i) {
         ASSERT_TRUE(
-            start_command(runtime_, CommandCall{"ask_vorna", R"({"question":" why? "})", [&](CommandReply reply) {
+            start_command(runtime_, CommandCall{"ask_vorna", Json{{"question", " why? "}}, [&](CommandReply reply) {
                                                     if (reply.success && reply.json == R"(["slow"])") ++slow_ok;
                                                     if (++slow_answered == slow_calls) all_slow_answered.set_value();
                                                 }}));

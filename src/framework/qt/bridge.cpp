@@ -4,7 +4,7 @@
 
 #include "framework/event_commands.h"
 #include "framework/bridge_args.h"
-#include "framework/ascii_json.h"
+#include "framework/ascii_form.h"
 #include "framework/qt/main_thread.h"
 #include "framework/qt/page_scripts.h"
 #include "framework/qt/utf8_qstring.h"

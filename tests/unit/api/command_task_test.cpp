@@ -24,8 +24,8 @@ runtime::RuntimeOptions small_runtime(std::size_t max_blocking = 512) {
 // Starts a call and waits (bounded) for its one answer.
 class CallRecorder {
 public:
-    CommandCall call(std::string name, std::string payload) {
-        return CommandCall{std::move(name), std::move(payload), [this](CommandReply reply) {
+    CommandCall call(std::string name, std::string_view payload) {
+        return CommandCall{std::move(name), Json::parse(payload), [this](CommandReply reply) {
                                ++answers_;
                                if (answers_ == 1) reply_.set_value(std::move(reply));
                            }};
@@ -61,7 +61,8 @@ TEST(StartCommand, UnknownNamesAreNotStartedNorAnswered) {
     runtime::Runtime runtime(small_runtime());
     for (const char* name : {"Daemon_state", "daemon_state ", "", "listen"}) {
         int answers = 0;
-        EXPECT_FALSE(start_command(runtime, CommandCall{name, "{}", [&](CommandReply) { ++answers; }})) << name;
+        EXPECT_FALSE(start_command(runtime, CommandCall{name, Json::object(), [&](CommandReply) { ++answers; }}))
+            << name;
         EXPECT_EQ(answers, 0) << name;
     }
 }
@@ -91,7 +92,7 @@ TEST(StartCommand, FailedDecodingOrCheckIsAnsweredOnceWithItsText) {
         {"decide_fix", R"({"id":"fx-0123abcd","decision":"Approve"})", R"("invalid fix decision")", false},
         {"decide_fix", R"({"id":"fx-0123abcd","decision":"approve","reason":false})",
          R"("invalid args `reason` for command `decide_fix`: )", true},
-        {"decide_fix", "not json", R"("invalid args `id` for command `decide_fix`: )", true},
+        {"decide_fix", R"("not an object")", R"("invalid args `id` for command `decide_fix`: )", true},
     };
     runtime::Runtime runtime(small_runtime());
     for (const auto& c : cases) {

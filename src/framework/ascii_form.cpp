@@ -1,4 +1,4 @@
-#include "framework/ascii_json.h"
+#include "framework/ascii_form.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "main/commands_qt.h"
+#include "main/command_handler.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ namespace vorna {
 bool handle_command(std::string command, nlohmann::json payload, InvokeAnswer answer) {
     // CommandAnswer is copyable; the one-time answer behind it is shared by the copies
     auto shared = std::make_shared<InvokeAnswer>(std::move(answer));
-    CommandCall call{std::move(command), payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+    CommandCall call{std::move(command), std::move(payload),
                      [shared](CommandReply reply) {
                          if (reply.held) {
                              shared->resolve_held();

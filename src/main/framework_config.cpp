@@ -1,4 +1,4 @@
-#include "main/context_qt.h"
+#include "main/framework_config.h"
 
 #include <memory>
 
