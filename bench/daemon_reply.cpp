@@ -124,7 +124,7 @@ void BM_JsonValueText8MiB(benchmark::State& state) {
 BENCHMARK(BM_JsonValueText8MiB)->Unit(benchmark::kMillisecond);
 
 // A large answer made ASCII for the page, with a few characters beyond ASCII as real states have.
-void BM_AsciiJson8MiB(benchmark::State& state) {
+void BM_AsciiForm8MiB(benchmark::State& state) {
     std::string body = make_state_json(vorna::max_body_bytes);
     for (std::size_t at = body.find("service"); at != std::string::npos; at = body.find("service", at + 4096))
         body.replace(at, 7, "servic\xc3\xa9");
@@ -134,6 +134,6 @@ void BM_AsciiJson8MiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
-BENCHMARK(BM_AsciiJson8MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsciiForm8MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
