@@ -1,5 +1,6 @@
 // The store's fields as signals: every value, the daemon's state too, stays the plain value it was
-// given, and a reader re-runs when its field is given a different one.
+// given, so a view walking every finding of a state subscribes to the state alone, not to each of
+// its members. A reader re-runs when its field is given a different value.
 import { createSignal } from "solid-js";
 
 /** One reactive value: reading it inside a computation subscribes that computation to it. */
