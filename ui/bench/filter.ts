@@ -2,7 +2,7 @@
 // query over the store's fields holding the daemon's state, read as the Findings view reads them.
 import { brandValue } from "../src/bridge/brand";
 import { countSeverities, filterFindings, type DaemonState } from "../src/derive";
-import { objectOf, signalField } from "../src/store/fields";
+import { objectOfFields, signalField } from "../src/store/fields";
 
 const phrases = ["kernel driver", "wsl", "signed powershell script", "zzz no match"];
 
@@ -54,7 +54,7 @@ function slowest(times: number[], count: number) {
 }
 
 export async function run(text: string) {
-  const store = objectOf<{ data: DaemonState; query: string }>({
+  const store = objectOfFields<{ data: DaemonState; query: string }>({
     data: signalField(brandValue(JSON.parse(text)) as DaemonState),
     query: signalField(""),
   });

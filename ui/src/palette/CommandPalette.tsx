@@ -16,8 +16,6 @@ export function CommandPalette() {
   const [highlight, setHighlight] = createSignal("");
   let input: HTMLInputElement | undefined;
 
-  // Tracking `data` alone is enough (a refresh replaces it whole); the plain record spares a
-  // subscription per finding member on every keystroke.
   const entries = createMemo(() => paletteEntries(query(), store.data));
   createEffect(() => setHighlight(entryIds(entries())[0] ?? ""));
 

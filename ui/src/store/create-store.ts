@@ -2,7 +2,7 @@ import { batch } from "solid-js";
 import type { DaemonState } from "../derive";
 import { failureText, type CommandTable } from "../bridge";
 import { drawnWhenShown, type PageVisibility } from "./drawn-when-shown";
-import { objectOf, signalField } from "./fields";
+import { objectOfFields, signalField } from "./fields";
 import { applyThemeTo, readStoredTheme, writeStoredTheme } from "./theme";
 import type { NavigateOptions, Theme, Toast, ToastTone, UiStore } from "./types";
 import type { ViewKey } from "./views";
@@ -46,7 +46,7 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
 
   // while hidden, a refresh's changes wait for the page to be shown before views re-run on them
   const refreshField = drawnWhenShown(deps.visibility);
-  const store = objectOf<UiStore>({
+  const store = objectOfFields<UiStore>({
     data: refreshField<DaemonState | null>(null),
     reads: refreshField(0),
     loading: refreshField(false),

@@ -15,7 +15,7 @@ export function signalField<T>(initial: T): Field<T> {
 }
 
 /** An object whose members read and write the given fields. */
-export function objectOf<T extends object>(fields: { [K in keyof T]: Field<T[K]> }): T {
+export function objectOfFields<T extends object>(fields: { [K in keyof T]: Field<T[K]> }): T {
   const object = {} as T;
   for (const key of Object.keys(fields) as (keyof T & string)[]) {
     const field = fields[key];
