@@ -1,10 +1,8 @@
 // Bundled by bench/filter_keystroke.mjs and run inside the web view: typing into the Findings
-// query over a reactive store holding the daemon's state, read as the Findings view reads it: the
-// plain state behind the store, the filters through it.
-import { createMutable } from "solid-js/store";
+// query over the store's fields holding the daemon's state, read as the Findings view reads them.
 import { brandValue } from "../src/bridge/brand";
 import { countSeverities, filterFindings, type DaemonState } from "../src/derive";
-import { rawOf } from "../src/views/raw";
+import { objectOfFields, signalField } from "../src/store/fields";
 
 const phrases = ["kernel driver", "wsl", "signed powershell script", "zzz no match"];
 
@@ -56,12 +54,15 @@ function slowest(times: number[], count: number) {
 }
 
 export async function run(text: string) {
-  const store = createMutable({ data: brandValue(JSON.parse(text)) as DaemonState, query: "" });
+  const store = objectOfFields<{ data: DaemonState; query: string }>({
+    data: signalField(brandValue(JSON.parse(text)) as DaemonState),
+    query: signalField(""),
+  });
   const filters = () => ({ query: store.query, severity: null, host: "", job: "" });
   const floor = floorStep();
   // the view's first render, before any keystroke
   let start = performance.now();
-  countSeverities(filterFindings(rawOf(store.data).findings, filters()));
+  countSeverities(filterFindings(store.data.findings, filters()));
   const firstRender = performance.now() - start;
   /** Types every keystroke, after a pause as a user's; the keystrokes' times and the floor's. */
   const typing = async () => {
@@ -72,7 +73,7 @@ export async function run(text: string) {
     for (const query of keystrokes()) {
       store.query = query;
       start = performance.now();
-      countSeverities(filterFindings(rawOf(store.data).findings, filters()));
+      countSeverities(filterFindings(store.data.findings, filters()));
       times.push(performance.now() - start);
       floorTimes.push(floor());
     }
@@ -82,10 +83,10 @@ export async function run(text: string) {
   // the same typing over a new state of the same size, the engine now warmed up by the first
   store.data = brandValue(JSON.parse(text)) as DaemonState;
   store.query = "";
-  countSeverities(filterFindings(rawOf(store.data).findings, filters()));
+  countSeverities(filterFindings(store.data.findings, filters()));
   const again = await typing();
   return {
-    findings: (rawOf(store.data).findings ?? []).length,
+    findings: (store.data.findings ?? []).length,
     firstRender,
     keystrokes: first.times.length,
     ...figures(first.times),

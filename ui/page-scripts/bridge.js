@@ -18,7 +18,7 @@
   function parse(text) {
     try {
       return JSON.parse(text);
-    } catch (e) {
+    } catch {
       return text;
     }
   }

@@ -30,7 +30,7 @@
           });
         });
       });
-    } catch (e) {}
+    } catch {}
   }
   disarm(window);
 })();

@@ -4,7 +4,6 @@ import type { Finding, FindingGroup } from "../src/derive";
 import type { UiStoreApi } from "../src/store";
 import { FindingDrawer } from "../src/views/findings/FindingDrawer";
 import { FindingsView } from "../src/views/findings/FindingsView";
-import { rawOf } from "../src/views/raw";
 import { withoutAnimations } from "./support/no-animation";
 import { renderWithStore, testStore } from "./support/store";
 
@@ -86,7 +85,7 @@ describe("closing", () => {
       api,
     );
     fireEvent.click(screen.getByText(base.title));
-    expect(rawOf(api.store.selected)).toBe(findings[0]);
+    expect(api.store.selected).toBe(findings[0]);
     return screen.getByRole("dialog");
   }
 

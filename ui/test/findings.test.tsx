@@ -4,7 +4,6 @@ import type { DaemonState, Finding } from "../src/derive";
 import type { UiStoreApi } from "../src/store";
 import { FindingDrawer } from "../src/views/findings/FindingDrawer";
 import { FindingsView } from "../src/views/findings/FindingsView";
-import { rawOf } from "../src/views/raw";
 import { withoutAnimations } from "./support/no-animation";
 import { renderWithStore, testStore } from "./support/store";
 
@@ -215,7 +214,7 @@ describe("rows", () => {
     const findings = [finding("a"), finding("a")];
     show({ findings });
     fireEvent.click(rows()[1] as HTMLElement);
-    expect(rawOf(api.store.selected)).toBe(findings[1]);
+    expect(api.store.selected).toBe(findings[1]);
     expect(rows().map((r) => r.classList.contains("bg-gray-100"))).toEqual([false, true]);
     expect(screen.getByRole("dialog")).toBeTruthy();
     api.store.data = { findings: [finding("a"), finding("a")] };

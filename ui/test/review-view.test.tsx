@@ -99,7 +99,7 @@ describe("ReviewView questions", () => {
     expect(labels(group("Many?"))).toEqual(["Answer no for 3", "Cancel"]);
     press(group("Many?"), "Answer no for 3");
     expect(labels(group("Many?"))).toEqual(["Yes", "No"]);
-    for (const [i, id] of ["q1", "q2", "q3"].entries()) {
+    for (const [i] of ["q1", "q2", "q3"].entries()) {
       expect(answer.mock.calls.map((c) => c[0])).toEqual(["q1", "q2", "q3"].slice(0, i + 1));
       answers[i]?.resolve({});
       await settle();

@@ -108,6 +108,7 @@ describe("refresh", () => {
     void api.refresh();
     const state = { findings: [{ title: "a", job: "x" }], security: { score: 70 } };
     await daemon.answer(state);
+    expect(store.data).toBe(state);
     expect(Object.keys(store.data ?? {})).toEqual(["findings", "security"]);
     expect(JSON.stringify(store.data)).toBe(JSON.stringify(state));
     const seen: unknown[] = [];

@@ -1,8 +1,6 @@
-// The filters' first searches in a page ran in the interpreter, and the compiler then ran in the
-// middle of a keystroke, its first guesses undone a few keystrokes later. So once per page the
-// filters practise on a small list: a few rounds before the first search, so the engine has seen
-// every kind of question when it compiles that search's long loops, and then, when the page is
-// idle, until the engine has compiled them all.
+// Once per page the filters practise on a small list, a few rounds before the first search and
+// the rest when the page is idle, so the engine compiles their loops before the user types rather
+// than in the middle of a keystroke.
 import { countsOf, filterKey, findingsAt, groupsOf, indexOf, matchesOf, type FilterKey } from "./finding-index";
 
 // A word typed on and taken back, several words, a word found nowhere, the exact filters.
@@ -23,8 +21,7 @@ const practice: FilterKey[] = [
   filterKey(severity as string, host as string, job as string, words as string[]),
 );
 
-// enough for the engine to note what each step meets; about as often as it wants a function run
-// before it compiles it (some tens of milliseconds in the interpreter)
+// enough for the engine to note what each step meets before the first search
 const firstRounds = 3;
 const idleRounds = 60;
 

@@ -4,7 +4,6 @@ import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../store";
 import { createFocusReturn, FocusGuard } from "../widgets/focus-return";
-import { rawOf } from "../views/raw";
 import { entryIds, paletteEntries } from "./entries";
 import { PaletteList } from "./PaletteList";
 import type { PaletteActionDeps } from "./actions";
@@ -17,9 +16,7 @@ export function CommandPalette() {
   const [highlight, setHighlight] = createSignal("");
   let input: HTMLInputElement | undefined;
 
-  // Tracking `data` alone is enough (a refresh replaces it whole); the plain record spares a
-  // subscription per finding member on every keystroke.
-  const entries = createMemo(() => paletteEntries(query(), rawOf(store.data)));
+  const entries = createMemo(() => paletteEntries(query(), store.data));
   createEffect(() => setHighlight(entryIds(entries())[0] ?? ""));
 
   const close = () =>

@@ -1,5 +1,4 @@
 import { createMemo, For, Show } from "solid-js";
-import { unwrap } from "solid-js/store";
 import { Dynamic } from "solid-js/web";
 import Shield from "lucide-solid/icons/shield";
 import { VIEWS, useStore, type ViewEntry } from "../store";
@@ -7,9 +6,8 @@ import { viewBadge } from "./badges";
 
 function NavEntry(props: { entry: ViewEntry }) {
   const { store, navigate } = useStore();
-  // Counted over the plain state once per state: reading 10,000 findings through the store's
-  // proxies costs about a hundred milliseconds per refresh.
-  const badge = createMemo(() => viewBadge(props.entry.view, unwrap(store.data)));
+  // counted once per state
+  const badge = createMemo(() => viewBadge(props.entry.view, store.data));
   return (
     <button
       type="button"

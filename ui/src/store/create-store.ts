@@ -1,8 +1,8 @@
 import { batch } from "solid-js";
-import { $RAW, createMutable } from "solid-js/store";
 import type { DaemonState } from "../derive";
 import { failureText, type CommandTable } from "../bridge";
 import { drawnWhenShown, type PageVisibility } from "./drawn-when-shown";
+import { objectOfFields, signalField } from "./fields";
 import { applyThemeTo, readStoredTheme, writeStoredTheme } from "./theme";
 import type { NavigateOptions, Theme, Toast, ToastTone, UiStore } from "./types";
 import type { ViewKey } from "./views";
@@ -36,16 +36,6 @@ export interface UiStoreApi {
   navigate(view: ViewKey, options?: NavigateOptions): void;
 }
 
-/**
- * A state fresh from the bridge holds no store proxies, so the store's deep unwrapping of every
- * value it is given has nothing to do there; marking the state as its own plain value (a hidden
- * member that JSON, keys and comparisons never see) spares that walk over every finding.
- */
-function markedPlain(state: DaemonState): DaemonState {
-  if (!Object.prototype.hasOwnProperty.call(state, $RAW)) Object.defineProperty(state, $RAW, { value: state });
-  return state;
-}
-
 /** A daemon state that is not a JSON object is read as one without members. */
 function stateOf(value: unknown): DaemonState {
   return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as DaemonState) : {};
@@ -54,24 +44,24 @@ function stateOf(value: unknown): DaemonState {
 export function createUiStore(deps: StoreDeps): UiStoreApi {
   const readTheme = (): Theme => readStoredTheme(deps.storage);
 
-  const mutable = createMutable<UiStore>({
-    data: null,
-    reads: 0,
-    loading: false,
-    error: "",
-    daemon: "connecting",
-    view: "overview",
-    query: "",
-    severity: null,
-    host: "",
-    job: "",
-    selected: null,
-    palette: false,
-    theme: readTheme(),
-    toasts: [],
-  });
   // while hidden, a refresh's changes wait for the page to be shown before views re-run on them
-  const store = deps.visibility ? drawnWhenShown(mutable, deps.visibility) : mutable;
+  const refreshField = drawnWhenShown(deps.visibility);
+  const store = objectOfFields<UiStore>({
+    data: refreshField<DaemonState | null>(null),
+    reads: refreshField(0),
+    loading: refreshField(false),
+    error: refreshField(""),
+    daemon: refreshField<UiStore["daemon"]>("connecting"),
+    view: signalField<UiStore["view"]>("overview"),
+    query: signalField(""),
+    severity: signalField<string | null>(null),
+    host: signalField(""),
+    job: signalField(""),
+    selected: signalField<UiStore["selected"]>(null),
+    palette: signalField(false),
+    theme: signalField(readTheme()),
+    toasts: signalField<Toast[]>([]),
+  });
 
   // Refresh bookkeeping: plain values, not part of the reactive state.
   let refreshInFlight = false;
@@ -98,7 +88,7 @@ export function createUiStore(deps: StoreDeps): UiStoreApi {
       // Only the command's failure is the daemon's: what the views do with the state is theirs, and
       // a fault while drawing is caught where the view is mounted.
       batch(() => {
-        store.data = markedPlain(state);
+        store.data = state;
         store.reads += 1;
         store.error = "";
         store.daemon = "live";

@@ -3,7 +3,6 @@ import Play from "lucide-solid/icons/play";
 import { collectorStatus, countCollectors, jobsOf, textOf, type CollectorJob } from "../../derive";
 import { failureText } from "../../bridge";
 import { useStore } from "../../store";
-import { rawOf } from "../raw";
 import { orderCollectors, statusLine, statusLooks } from "./collector-rows";
 
 function CountCard(props: { label: string; value: number; tone: string }) {
@@ -41,7 +40,7 @@ function CollectorRow(props: { job: CollectorJob; now: number; pending: boolean;
 
 export function CollectorsView() {
   const { store, bridge, showToast } = useStore();
-  const jobs = () => jobsOf(rawOf(store.data));
+  const jobs = () => jobsOf(store.data);
   const counts = createMemo(() => countCollectors(jobs()));
   const ordered = createMemo(() => orderCollectors(jobs()));
   // Ages are computed when the rows are drawn and whenever the state is read again, also when it

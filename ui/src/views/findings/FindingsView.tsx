@@ -1,7 +1,6 @@
 import { createComputed, createMemo, createSelector, createSignal, For, on, Show, untrack } from "solid-js";
 import { countSeverities, filterFindings, findingsOf } from "../../derive";
 import { useStore } from "../../store";
-import { rawOf } from "../raw";
 import { FindingRow, rowHeight } from "./FindingRow";
 import { FindingsToolbar } from "./FindingsToolbar";
 import { createLaterFill } from "./later-fill";
@@ -10,9 +9,9 @@ import { collectorChoices, emptyText, moreText, pageStep } from "./values";
 /** The findings, gravest first, under the store's four filters, drawn one page at a time. */
 export function FindingsView() {
   const { store } = useStore();
-  // Derived from the plain state: once per state for the counts and choices, once per filter change
+  // Derived once per state for the counts and choices, once per filter change
   // for the list; only the drawn page reaches the DOM.
-  const all = createMemo(() => findingsOf(rawOf(store.data)));
+  const all = createMemo(() => findingsOf(store.data));
   const counts = createMemo(() => countSeverities(all()));
   const choices = createMemo(() => collectorChoices(all()));
   const shown = createMemo(() =>
@@ -50,7 +49,7 @@ export function FindingsView() {
       () => setSelectedAt(untrack(() => store.reads)),
     ),
   );
-  const isSelected = createSelector(() => (store.reads === selectedAt() ? rawOf(store.selected) : null));
+  const isSelected = createSelector(() => (store.reads === selectedAt() ? store.selected : null));
 
   return (
     <div ref={root} class="flex flex-col gap-4">

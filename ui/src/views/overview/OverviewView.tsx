@@ -1,7 +1,6 @@
 import { createMemo, Index, Show } from "solid-js";
 import { securityOf, textOf } from "../../derive";
 import { useStore } from "../../store";
-import { rawOf } from "../raw";
 import { AreasCard } from "./AreasCard";
 import { AttentionCard } from "./AttentionCard";
 import { attentionCards } from "./attention";
@@ -52,14 +51,14 @@ function OverviewBody(props: { values: OverviewValues; change: number | null }) 
 export function OverviewView() {
   const { store } = useStore();
   const values = createMemo(() => {
-    const data = rawOf(store.data);
+    const data = store.data;
     return data === null ? null : overviewValues(data);
   });
   // The clock is read with each reading of the state (also an unchanged one), so the 24-hour
   // change does not tick on its own between refreshes.
   const change = createMemo(() => {
     void store.reads;
-    return dayChange(securityOf(rawOf(store.data)).history, Date.now() / 1000);
+    return dayChange(securityOf(store.data).history, Date.now() / 1000);
   });
   return (
     <Show when={values()} fallback={<div class="empty">{store.error || "Reading VORNA-1\u2026"}</div>}>

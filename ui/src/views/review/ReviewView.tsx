@@ -10,7 +10,6 @@ import {
 } from "../../derive";
 import { failureText } from "../../bridge";
 import { useStore } from "../../store";
-import { rawOf } from "../raw";
 import { ProposalCard } from "./ProposalCard";
 import { QuestionGroupCard } from "./QuestionGroupCard";
 import { answeredText, decisionText } from "./review-text";
@@ -32,8 +31,8 @@ function Section(props: { title: string; lead: string; children: JSX.Element }) 
 
 export function ReviewView() {
   const { store, bridge, showToast, refresh } = useStore();
-  const groups = createMemo(() => groupQuestions(questionsOf(rawOf(store.data))));
-  const proposals = () => proposalsOf(rawOf(store.data));
+  const groups = createMemo(() => groupQuestions(questionsOf(store.data)));
+  const proposals = () => proposalsOf(store.data);
   // One flag for the whole view: no answer or decision starts while another is under way.
   const [busy, setBusy] = createSignal(false);
   const [confirmation, setConfirmation] = createSignal<Confirmation | null>(null);
