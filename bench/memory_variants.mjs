@@ -13,6 +13,13 @@
 // VORNA_BENCH_FLOOR_ENV is a JSON object of environment for both floors, e.g.
 // '{"QT_QUICK_BACKEND": "software", "QT_XCB_GL_INTEGRATION": "none"}' to draw them as the program does.
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_variants.mjs tests/e2e/run; asserts nothing.
+// The memory mechanisms, each against a build without it, at --scale 250 (December 2026; PSS within
+// the tree, median and range of 5 runs 10 s after the paint / 3 runs 75 s after it): all in place
+// 269.8 (269.5-270.7) / 247.6 (247.3-247.8) MiB; without the two arenas (platform/memory_arenas)
+// 273.0 (271.4-273.1) / 250.2 (249.9-250.5), renderer and browser both higher; without large blocks
+// kept returnable (platform/heap_policy) 272.8 (272.6-273.1) / 250.5 (250.1-250.7), all of it in
+// the browser; without a trimming thread 270.2 (269.8-270.5) / 247.9 (247.0-248.2), no difference,
+// so it went.
 import { existsSync, rmSync } from "node:fs";
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
