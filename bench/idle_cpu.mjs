@@ -18,7 +18,7 @@ import { FLOOR, appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
 const seconds = Number(process.env.VORNA_BENCH_SECONDS ?? 60);
 const mode = process.env.VORNA_BENCH_MODE ?? "hidden";
-// a longer settling puts the window past the memory trimmer's first trims after start-up
+// a longer settling measures the program long after start-up
 const settleSeconds = Number(process.env.VORNA_BENCH_SETTLE_SECONDS ?? 15);
 const defaultTickMs = "20000"; // the demo daemon's own default; the harness stops evolution otherwise
 
@@ -57,13 +57,6 @@ function usage(name, pid, before, elapsed) {
   console.log(`  page faults: ${faultsBetween(before.faults, faultsOfTree(pid))}`);
   return used;
 }
-
-// The memory trimmer's CPU between two thread readings: one of its first trims after start-up
-// (60, 120, 240 s apart) costs about 0.1 s, which a program running for hours spends once in 32 minutes.
-const trimmerSeconds = (before, after) =>
-  [...after]
-    .filter(([name]) => name.endsWith(":vorna-trim"))
-    .reduce((sum, [name, s]) => sum + s - (before.get(name) ?? 0), 0);
 
 const reading = (pid) => ({ cpu: cpuOfTree(pid), threads: threadCpuOfTree(pid), faults: faultsOfTree(pid) });
 
@@ -108,7 +101,6 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     const used = { app: cpuOfTree(app.pid) - before.app, floor: cpuOfTree(floor.pid) - before.floor };
     const threadsAfter = threadCpuOfTree(app.pid);
     const threads = topThreads(before.threads, threadsAfter);
-    const trimmer = trimmerSeconds(before.threads, threadsAfter);
     const faults = {
       app: faultsBetween(before.faults, faultsOfTree(app.pid)),
       floor: faultsBetween(before.floorFaults, faultsOfTree(floor.pid)),
@@ -133,7 +125,7 @@ test(`idle CPU at --scale ${scale}, window ${mode}`, async () => {
     );
     const workFloorUsed = usage("same-work floor (state read per refresh)", workFloor.pid, before.workFloor, elapsed);
     console.log(
-      `ours ${percent(used.app, elapsed)} (${percent(used.app - trimmer, elapsed)} without the memory trimmer's ${trimmer.toFixed(2)} s), same-work floor ${percent(workFloorUsed, elapsed)}, same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
+      `ours ${percent(used.app, elapsed)}, same-work floor ${percent(workFloorUsed, elapsed)}, same-messages floor ${percent(pulseFloorUsed, elapsed)}, trivial floor ${percent(used.floor, elapsed)} (${pulseCount} pulses in ${elapsed.toFixed(0)} s)`,
     );
     if (other) {
       const baselineUsed = usage(`baseline ${baseline}`, other.pid, before.baseline, elapsed);

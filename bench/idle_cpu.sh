@@ -9,7 +9,7 @@
 # VORNA_BENCH_BASELINE=/path/to/another/vorna-desktop measures that build beside this one, against
 # the same daemon over the same seconds (hidden mode; shown mode measures it after this one).
 # VORNA_BENCH_SETTLE_SECONDS (default 15) waits longer before measuring, e.g. 200 to measure the
-# steady program, past the memory trimmer's first trims after start-up.
+# steady program long after start-up.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=$root/bench/idle_cpu.mjs

@@ -1,5 +1,6 @@
 // Helpers of the whole-program benchmarks (run inside tests/e2e/run's environment): processes
-// under DevTools, the process tree's CPU time and PSS, medians.
+// under DevTools, the process tree's CPU time and PSS, medians. The floor programs come from a build
+// with the benchmarks (`scripts/build --bench`, as scripts/test builds).
 import { spawn } from "node:child_process";
 import { closeSync, cpSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, writeFileSync } from "node:fs";
 import os from "node:os";
@@ -266,16 +267,16 @@ export function treePssByKind(pid) {
 }
 
 /**
- * Spawns `binary`, waits for the first contentful paint of its page matching `pageUrl`, then 10 s;
+ * Spawns `binary`, waits for the first contentful paint of its page matching `pageUrl`, then `settleMs`;
  * gives the ms from spawn to that paint, the tree's PSS, its PSS per process kind (plainly and within
  * the tree) and the page's document as it then stands.
  */
-export async function launchAndMeasure(binary, env, pageUrl, args = []) {
+export async function launchAndMeasure(binary, env, pageUrl, args = [], settleMs = 10000) {
   const started = Date.now();
   const app = await startWithDevtools(binary, args, env, pageUrl);
   try {
     const paint = await firstPaintTime(app.page);
-    await sleep(10000);
+    await sleep(settleMs);
     const pid = app.child.pid;
     const measured = { ms: paint - started, pss: pssOfTree(pid), kinds: pssByKind(pid), tree: treePssByKind(pid) };
     // read after the measures: the copy is made inside the page

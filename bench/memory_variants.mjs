@@ -6,10 +6,20 @@
 // names another binary), e.g. '[{}, {"QTWEBENGINE_CHROMIUM_FLAGS": "--num-raster-threads=1"}]'.
 // Prints each one's median first paint and PSS per process kind (anonymous + shared memory / all)
 // 10 s after the paint; then the PSS within the tree (lib.mjs treePss) per kind (anonymous + shared
-// / file / all); then per variant the line "ours X MiB, same-page floor Y MiB, trivial floor Z MiB".
+// / file / all) and each run's totals (plain, within the tree, its browser and renderer); then per
+// variant the line "ours X MiB, same-page floor Y MiB, trivial floor Z MiB".
+// VORNA_BENCH_SETTLE_SECONDS (default 10) measures the variants that long after their paint instead
+// (the floors stay at 10 s), e.g. 75 for the program after the page has read several states.
 // VORNA_BENCH_FLOOR_ENV is a JSON object of environment for both floors, e.g.
 // '{"QT_QUICK_BACKEND": "software", "QT_XCB_GL_INTEGRATION": "none"}' to draw them as the program does.
 // Run: VORNA_E2E_ONLY=$PWD/bench/memory_variants.mjs tests/e2e/run; asserts nothing.
+// The memory mechanisms, each against a build without it, at --scale 250 (December 2026; PSS within
+// the tree, median and range of 5 runs 10 s after the paint / 3 runs 75 s after it): all in place
+// 269.8 (269.5-270.7) / 247.6 (247.3-247.8) MiB; without the two arenas (platform/memory_arenas)
+// 273.0 (271.4-273.1) / 250.2 (249.9-250.5), renderer and browser both higher; without large blocks
+// kept returnable (platform/heap_policy) 272.8 (272.6-273.1) / 250.5 (250.1-250.7), all of it in
+// the browser; without a trimming thread 270.2 (269.8-270.5) / 247.9 (247.0-248.2), no difference,
+// so it went.
 import { existsSync, rmSync } from "node:fs";
 import { test } from "node:test";
 import { APP, startDaemon } from "../tests/e2e/harness.mjs";
@@ -19,6 +29,7 @@ const scale = process.env.VORNA_BENCH_SCALE ?? "25";
 const runs = Number(process.env.VORNA_BENCH_RUNS ?? 3);
 const variants = JSON.parse(process.env.VORNA_BENCH_VARIANTS ?? "[{}]");
 const floorEnv = JSON.parse(process.env.VORNA_BENCH_FLOOR_ENV ?? "{}");
+const settleMs = 1000 * Number(process.env.VORNA_BENCH_SETTLE_SECONDS ?? 10);
 
 // anonymous + shared memory: what the process holds of its own
 const own = (entry) => (entry ? entry.anon + entry.shmem : 0);
@@ -41,7 +52,7 @@ test("memory variants", async () => {
           await launchAndMeasure(PAGE_FLOOR, { ...base, ...floorEnv }, () => true, [copy, "/snapshot.html"]),
         );
       for (const [v, extra] of variants.entries())
-        results[v].push(await launchAndMeasure(extra.APP ?? APP, { ...base, ...extra }, real));
+        results[v].push(await launchAndMeasure(extra.APP ?? APP, { ...base, ...extra }, real, [], settleMs));
     }
   } finally {
     await daemon.stop();
@@ -65,6 +76,20 @@ test("memory variants", async () => {
     );
     const treeTotal = median(rs.map((r) => Object.values(r.tree).reduce((a, e) => a + e.pss, 0)));
     console.log(`${label}: pss within the tree ${treeTotal.toFixed(1)} | ${treeCells.join(", ")}`);
+    // each run's figures, so that a difference can be told from the noise
+    const runsOf = (of) =>
+      rs
+        .map((r) =>
+          Object.values(of(r))
+            .reduce((a, e) => a + e.pss, 0)
+            .toFixed(1),
+        )
+        .join(" ");
+    const browserOf = (of) => rs.map((r) => (of(r).browser?.pss ?? 0).toFixed(1)).join(" ");
+    const rendererOf = (of) => rs.map((r) => (of(r).renderer?.pss ?? 0).toFixed(1)).join(" ");
+    console.log(
+      `${label}: runs: pss ${runsOf((r) => r.kinds)} | within the tree ${runsOf((r) => r.tree)} | browser ${browserOf((r) => r.tree)} | renderer ${rendererOf((r) => r.tree)}`,
+    );
   };
   show("trivial floor", floor);
   if (copy) show("same-page floor", pageFloor);

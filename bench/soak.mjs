@@ -45,8 +45,8 @@ function processTree(root) {
 }
 
 // The program's own threads by name: the runtime's workers, the blocking pool, the watcher and the
-// start-menu thread and the memory trimmer (the web engine's threads are not counted).
-const OWN_THREADS = new Set(["vorna-worker", "vorna-blocking", "vorna-pulse", "vorna-startmenu", "vorna-trim"]);
+// start-menu thread (the web engine's threads are not counted).
+const OWN_THREADS = new Set(["vorna-worker", "vorna-blocking", "vorna-pulse", "vorna-startmenu"]);
 function ownThreads(pid) {
   const names = {};
   for (const task of readdirSync(`/proc/${pid}/task`)) {

@@ -3,7 +3,7 @@
 # bench/page_floor with a static copy of the program's first-painted page), under Xvfb against the
 # demo daemon (1,000 findings), over several runs; prints "ours X ms, same-page floor Y ms,
 # trivial floor Z ms".
-# Usage: bench/startup_floors.sh [RUNS] [SCALE]   (needs a finished build and tests/e2e's node_modules)
+# Usage: bench/startup_floors.sh [RUNS] [SCALE]   (needs `scripts/build --bench` and tests/e2e's node_modules)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export VORNA_BENCH_RUNS=${1:-5} VORNA_BENCH_SCALE=${2:-25}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # read_stream_line on 256 KiB lines against a memchr scan of the same bytes: prints the ratio of
 # their byte rates (goal >= 0.25).
-# Usage: bench/stream_framing.sh [BENCH_BINARY]   (default: the Linux build's bench_stream_framing)
+# Usage: bench/stream_framing.sh [BENCH_BINARY]   (default: the Linux build's bench_stream_framing,
+# from `scripts/build --bench`)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:-$root/build/linux/bench/bench_stream_framing}

@@ -9,7 +9,6 @@
 #include "platform/fatal.h"
 #include "platform/heap_policy.h"
 #include "platform/memory_arenas.h"
-#include "platform/memory_trim.h"
 #include "framework/qt/application.h"
 #include "framework/qt/config_thread.h"
 #include "main/command_handler.h"
@@ -43,12 +42,9 @@ int main(int argc, char** argv) {
         .with_invoke_handler(handle_command)
         .with_setup([hidden](DesktopApp& app) {
             auto done = setup_app(hidden, app);
-            // Only now, before the first command: under VMs every fresh page faults slowly, and
-            // with blocks of their own pages from the start the engine's start-up took ~140 ms
-            // longer. Start-up's freed heap goes back with the trimmer's first trim.
+            // Only now, before the first command: with blocks of their own pages from the start,
+            // the engine's start-up would fault in many more fresh pages, slow under VMs.
             keep_large_blocks_returnable();
-            // With the program's own threads, so that a launch that only hands over starts none.
-            if (done) start_memory_trimmer();
             return done;
         })
         .with_window_event_handler(on_main_window_event);

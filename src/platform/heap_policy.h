@@ -10,10 +10,10 @@ namespace vorna {
 void keep_large_blocks_returnable();
 
 // Asks for the block's whole 2 MiB spans to be backed by large pages, before it is first written:
-// a block of its own pages costs one fault per 4 KiB page, which under virtual machines takes as
-// long as copying the block many times over (8 MiB: about 30 ms against 0.5 ms). A span that the
-// block fills but for its first or last 64 bytes counts as the block's own (the rest is the
-// allocator's header of the block's own mapping). Does nothing where the system has no such advice.
+// a block of its own pages costs one fault per 4 KiB page, which under virtual machines takes longer
+// than copying the block. A span that the block fills but for its first or last 64 bytes counts as
+// the block's own (the rest is the allocator's header of the block's own mapping). Does nothing
+// where the system has no such advice.
 void prefer_large_pages(void* block, std::size_t size);
 
 // The capacity to allocate for `size` bytes so that a block of its own pages covers whole 2 MiB

@@ -1,7 +1,6 @@
 #include "framework/qt/application.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -10,8 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/fatal.h"
 #include "platform/memory_arenas.h"
@@ -35,11 +35,9 @@ QString content_origin() { return QStringLiteral("%1://%2").arg(content_scheme, 
 
 SecondLaunch this_launch(int argc, char** argv) {
     SecondLaunch payload;
-    std::vector<char> cwd(4096);
-    while (::getcwd(cwd.data(), cwd.size()) == nullptr && errno == ERANGE && cwd.size() < (1u << 20)) {
-        cwd.resize(cwd.size() * 2);
-    }
-    payload.cwd = cwd.data();
+    // the folder's bytes as they are; the C library sizes the buffer (empty when unreadable)
+    const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    if (cwd) payload.cwd = cwd.get();
     for (int i = 0; i < argc; ++i) payload.args.emplace_back(argv[i]);
     return payload;
 }

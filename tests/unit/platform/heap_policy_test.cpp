@@ -110,10 +110,5 @@ TEST(HeapPolicy, LargeBlockCapacityRoundsToWholeSpansLessTheHeaderRoom) {
     for (const auto& c : cases) EXPECT_EQ(large_block_capacity(c.size), c.capacity) << c.size;
 }
 
-TEST(HeapPolicy, CanBeCalledAgain) {
-    keep_large_blocks_returnable();
-    keep_large_blocks_returnable();
-}
-
 }  // namespace
 }  // namespace vorna
