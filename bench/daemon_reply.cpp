@@ -3,7 +3,7 @@
 // own as the program does (platform/heap_policy); without it glibc soon serves them from the heap.
 // Large pages for those blocks (prefer_large_pages), against a build where it does nothing, eight
 // runs interleaved (December 2026, median and range): ReadDaemonResponse8MiB 7.6 ms (7.0-9.5)
-// against 28.4 ms (24.5-32.6); AsciiJson8MiB 8.1 ms (7.2-10.1) against 27.5 ms (25.6-34.5).
+// against 28.4 ms (24.5-32.6); AsciiForm8MiB 8.1 ms (7.2-10.1) against 27.5 ms (25.6-34.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

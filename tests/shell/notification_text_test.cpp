@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/qt/notification_text.h"
+#include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
 namespace {
@@ -40,13 +41,11 @@ const Case cases[] = {
     {"", "", "", ""},
 };
 
-QString q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 TEST(NotificationText, ShowsDaemonTextAsText) {
     for (const Case& c : cases) {
-        EXPECT_EQ(notification_title(c.in), q(c.title)) << c.in;
-        EXPECT_EQ(notification_body(c.in, true), q(c.body)) << c.in;
-        EXPECT_EQ(notification_body(c.in, false), q(c.plain_body)) << c.in;
+        EXPECT_EQ(notification_title(c.in), to_q(c.title)) << c.in;
+        EXPECT_EQ(notification_body(c.in, true), to_q(c.body)) << c.in;
+        EXPECT_EQ(notification_body(c.in, false), to_q(c.plain_body)) << c.in;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "framework/qt/bridge.h"
 #include "framework/qt/page_scripts.h"
+#include "framework/qt/utf8_qstring.h"
 #include "framework/qt/web_window.h"
 
 namespace vorna::qt {
@@ -18,23 +19,21 @@ QString file_text(const char* name) {
     return QString::fromUtf8(file.readAll());
 }
 
-QString view_text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 TEST(PageScripts, AreTheFilesAsWritten) {
     for (const auto& [name, text] :
          {std::pair{"bridge.js", bridge_page_script}, std::pair{"no-webrtc.js", no_webrtc_page_script},
           std::pair{"storage-warm-up.js", storage_warm_up_page_script}}) {
         EXPECT_FALSE(text.empty()) << name;
-        EXPECT_EQ(view_text(text), file_text(name)) << name;
+        EXPECT_EQ(to_q(text), file_text(name)) << name;
     }
 }
 
 TEST(PageScripts, TheBridgeGetsTheNativeNamesInPlaceOfItsPlaceholder) {
     const QString script = bridge_user_script();
-    const QString placeholder = view_text(bridge_names_placeholder);
-    ASSERT_EQ(view_text(bridge_page_script).count(placeholder), 1);
+    const QString placeholder = to_q(bridge_names_placeholder);
+    ASSERT_EQ(to_q(bridge_page_script).count(placeholder), 1);
     EXPECT_FALSE(script.contains(placeholder));
-    QString runtime = view_text(bridge_page_script);
+    QString runtime = to_q(bridge_page_script);
     runtime.replace(
         placeholder,
         QStringLiteral(R"({"listen":"event|listen","object":"__vorna_native","unlisten":"event|unlisten"})"));
@@ -51,8 +50,8 @@ TEST(PageScripts, OnlyTheWebRtcRemovalReachesOtherOriginsAndFrames) {
     const QString guard = QStringLiteral("if (window === window.top && location.origin === 'app://localhost') {\n");
     const auto scripts = document_start_scripts(origin);
     ASSERT_EQ(scripts.size(), 3);
-    const QString sources[] = {view_text(no_webrtc_page_script), guard + bridge_user_script() + QStringLiteral("}\n"),
-                               guard + view_text(storage_warm_up_page_script) + QStringLiteral("}\n")};
+    const QString sources[] = {to_q(no_webrtc_page_script), guard + bridge_user_script() + QStringLiteral("}\n"),
+                               guard + to_q(storage_warm_up_page_script) + QStringLiteral("}\n")};
     const bool on_subframes[] = {true, false, false};
     for (qsizetype i = 0; i < scripts.size(); ++i) {
         EXPECT_EQ(scripts[i].sourceCode(), sources[i]) << scripts[i].name().toStdString();

@@ -9,8 +9,8 @@ import { collectorChoices, emptyText, moreText, pageStep } from "./values";
 /** The findings, gravest first, under the store's four filters, drawn one page at a time. */
 export function FindingsView() {
   const { store } = useStore();
-  // Derived once per state for the counts and choices, once per filter change
-  // for the list; only the drawn page reaches the DOM.
+  // Derived once per state for the counts and choices, once per filter change for the list; only
+  // the drawn page reaches the DOM.
   const all = createMemo(() => findingsOf(store.data));
   const counts = createMemo(() => countSeverities(all()));
   const choices = createMemo(() => collectorChoices(all()));
