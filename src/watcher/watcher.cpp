@@ -54,8 +54,8 @@ void Watcher::contact() {
 }
 
 // A restart of the daemon ends a long stream, and the next is opened at once; so is the one after
-// a short stream, once. A stream opened so that ended within its first second again makes the next
-// wait for the rest of that second: a daemon that closes every stream costs a contact a second.
+// a short stream, once. When that reopened stream, too, ends within its first second, the next
+// waits for the rest of that second: a daemon that closes every stream costs a contact a second.
 void Watcher::pace_reopening(std::chrono::steady_clock::time_point opened, bool was_reopening) {
     reopening_ = true;
     const auto open_for = clock_.now() - opened;

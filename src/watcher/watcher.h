@@ -26,8 +26,9 @@ WatcherClock system_watcher_clock();
 inline constexpr std::chrono::seconds poll_pause{15};
 inline constexpr std::chrono::seconds first_backoff{1};
 inline constexpr std::chrono::seconds max_backoff{30};
-// The shortest time from one stream's opening to the next but one at once: a daemon that closes
-// each stream after its pulse is followed, not spun on.
+// A stream that was reopened at once is opened again at once only when it stayed open this long;
+// else the next opening waits until this long after its own, so a daemon that closes every stream
+// after its pulse is followed, not spun on.
 inline constexpr std::chrono::seconds min_stream_interval{1};
 // A pulse body from the poll is read up to this many bytes.
 inline constexpr std::size_t max_poll_body_bytes = 262144;
