@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "brand/brand.h"
+#include "framework/notification_limits.h"
 #include "text/char_prefix.h"
+#include "text/white_space.h"
 #include "watcher/pulse.h"
 
 namespace vorna {
@@ -18,6 +20,33 @@ constexpr auto unreachable_after = std::chrono::seconds(60);
 
 std::string text_of(std::string_view view) { return std::string(view); }
 
+// Characters (Unicode scalar values) of a well-formed UTF-8 text.
+std::size_t char_count(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool shown_within(const std::string& text, std::size_t max_chars) { return char_count(brand_text(text)) <= max_chars; }
+
+// `before`, `inserted` and `after` in a row. Where the notification's cap (`max_chars`, counted as
+// shown: after the brand rewriting) would cut it, `inserted` is shortened and ends with "…"
+// instead, so that the notice's own words stay whole.
+std::string fitted(std::string_view before, std::string_view inserted, std::string_view after, std::size_t max_chars) {
+    std::string whole = text_of(before) + text_of(inserted) + text_of(after);
+    if (shown_within(whole, max_chars)) return whole;
+    constexpr std::string_view ellipsis = "\u2026";
+    const std::size_t fixed = char_count(before) + char_count(ellipsis) + char_count(after);
+    // the rewriting only lengthens a text, so no more of the insert than this can stay
+    std::size_t keep = max_chars > fixed ? max_chars - fixed : 0;
+    for (;; --keep) {
+        std::string_view head = char_prefix(inserted, keep);
+        const std::string_view trimmed = strip_white_space(head);
+        head = head.substr(
+            0, trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() + trimmed.size() - head.data()));
+        std::string text = text_of(before) + text_of(head) + text_of(ellipsis) + text_of(after);
+        if (keep == 0 || shown_within(text, max_chars)) return text;
+    }
+}
+
 Notice reachable_again_notice() { return {"VORNA-1 daemon reachable again", "Live insight resumed."}; }
 
 Notice unreachable_notice() {
@@ -25,7 +54,7 @@ Notice unreachable_notice() {
 }
 
 Notice finding_notice(const UrgentFinding& finding) {
-    return {"VORNA-1: " + text_of(finding.severity) + " finding",
+    return {fitted("VORNA-1: ", finding.severity, " finding", notification_title_chars),
             text_of(char_prefix(brand_text(finding.title), finding_body_chars))};
 }
 
@@ -34,7 +63,8 @@ Notice more_findings_notice(std::size_t more) {
 }
 
 Notice collector_blind_notice(std::string_view labels) {
-    return {"VORNA-1: collector blind", "Not reporting: " + text_of(labels) + ". Unobserved is not clean."};
+    return {"VORNA-1: collector blind",
+            fitted("Not reporting: ", labels, ". Unobserved is not clean.", notification_body_chars)};
 }
 
 Notice score_fell_notice(std::int64_t score) {

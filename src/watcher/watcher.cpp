@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "api/json.h"
 #include "api/main_window.h"
@@ -21,7 +22,7 @@ constexpr std::uint16_t status_ok = 200;
 WatcherClock system_watcher_clock() {
     return {
         .now = [] { return std::chrono::steady_clock::now(); },
-        .sleep = [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
+        .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
     };
 }
 
@@ -35,6 +36,8 @@ Watcher::Watcher(AppHandle& app, WatcherClock clock)
     : app_(app), clock_(std::move(clock)), last_level_(no_level_painted) {}
 
 void Watcher::contact() {
+    const bool was_reopening = std::exchange(reopening_, false);
+    const auto opened_at = clock_.now();
     std::optional<bool> pulse_seen;  // set when the stream was answered with 200
     {
         auto opened = open_event_stream("/api/stream");
@@ -47,6 +50,17 @@ void Watcher::contact() {
     if (!pulse_seen) return poll();
     if (!*pulse_seen) return down();
     backoff_ = first_backoff;
+    pace_reopening(opened_at, was_reopening);
+}
+
+// A restart of the daemon ends a long stream, and the next is opened at once; so is the one after
+// a short stream, once. When that reopened stream, too, ends within its first second, the next
+// waits for the rest of that second: a daemon that closes every stream costs a contact a second.
+void Watcher::pace_reopening(std::chrono::steady_clock::time_point opened, bool was_reopening) {
+    reopening_ = true;
+    const auto open_for = clock_.now() - opened;
+    if (!was_reopening || open_for >= min_stream_interval) return;
+    clock_.sleep(std::chrono::ceil<std::chrono::milliseconds>(min_stream_interval - open_for));
 }
 
 void Watcher::poll() {

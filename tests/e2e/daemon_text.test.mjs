@@ -117,9 +117,11 @@ describe("notifications carry the daemon's text as text", () => {
         { summary: "VORNA-1: high low finding", body: "invoicefdp.exe after a NUL" },
       ],
     );
+    // the label is shortened, so the sentence around it stays whole
     const blind = notices[3].body;
-    assert.equal([...blind].length, 400);
+    assert.ok([...blind].length <= 400, `${[...blind].length} characters`);
     assert.ok(blind.startsWith("Not reporting: Network Network"), blind.slice(0, 40));
+    assert.ok(blind.endsWith("\u2026. Unobserved is not clean."), blind.slice(-40));
     assert.equal(notices.length, 4);
   });
 
@@ -153,6 +155,7 @@ describe("the XEmbed tray and dunst show the daemon's text as text", () => {
   let daemon;
   let app;
   let icon;
+  let lineHeight; // of a tooltip of one line
 
   before(async () => {
     daemon = await startPulseServer();
@@ -182,19 +185,30 @@ describe("the XEmbed tray and dunst show the daemon's text as text", () => {
     });
     await run("import", ["-window", "root", path.join(OUT, "daemon-text-tooltip.png")]);
     assert.ok(tip.height < 100 && tip.width < 1000, `the tooltip is ${tip.width}x${tip.height}`);
+    lineHeight = tip.height;
   });
 
-  test("the menu and a notification show & < > and a right-to-left override", async () => {
+  test("the tooltip, the menu and a notification show & _ < > without controls", async () => {
     daemon.send({
       ok: true,
       score: 95,
-      grade: "A&B \u202Eexe.fdp",
+      grade: "state_db R&D && QA \u202Eexe.fdp\tcolumn\nline",
       healthy: true,
       urgent: [{ id: "f", severity: "high", title: "<b>bold</b> <img src='file:///etc/hostname'> A&B \u202Eexe.fdp" }],
       blind: [],
     });
     await pause(1000);
     await run("import", ["-window", "root", path.join(OUT, "daemon-text-notification.png")]);
+    // the tooltip of this text, drawn beside the icon
+    await run("xdotool", ["mousemove", "0", "600"]);
+    await pause(300);
+    await run("xdotool", ["mousemove", String(icon.x + 5), String(icon.y + 5)]);
+    await run("xdotool", ["mousemove", String(icon.x + icon.width / 2), String(icon.y + icon.height / 2)]);
+    const tip = await until(async () => (await programWindows()).find((w) => w.id !== icon.id), {
+      what: "the tooltip",
+    });
+    await run("import", ["-window", "root", path.join(OUT, "daemon-text-tooltip-marks.png")]);
+    assert.ok(tip.height <= lineHeight, `the tooltip is ${tip.height} high, one line ${lineHeight}`);
     await run("xdotool", ["mousemove", String(icon.x + icon.width / 2), String(icon.y + icon.height / 2)]);
     await run("xdotool", ["click", "3"]);
     const menu = await until(async () => (await programWindows()).find((w) => w.id !== icon.id && w.height > 40), {

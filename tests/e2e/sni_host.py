@@ -6,8 +6,9 @@ Prints one JSON object a line: {"ready": true} once the watcher's name is owned,
 service, "pid": its process} for each item, and one answer for each command read from standard input:
   activate SERVICE          the icon's left click (Activate)
   tooltip SERVICE           {"tooltip": title of the ToolTip property}
-  menu SERVICE              {"menu": [{"id", "label", "enabled", "type"}, ...]} of the top level
-  click SERVICE LABEL...    the menu entry with that label is clicked
+  menu SERVICE              {"menu": [{"id", "label", "raw", "enabled", "type"}, ...]} of the top level:
+                            label as a host shows it, raw as the item sent it
+  click SERVICE LABEL...    the menu entry that shows that label is clicked
 """
 import json
 import sys
@@ -41,6 +42,19 @@ def plain(value):
     if isinstance(value, (dbus.Array, dbus.Struct, list, tuple)):
         return [plain(v) for v in value]
     return str(value)
+
+
+def shown(label):
+    """A dbusmenu label as a host shows it: "__" is one underscore, any other "_" marks the character
+    after it as the access key and is not shown itself."""
+    out = []
+    at = 0
+    while at < len(label):
+        if label[at] == "_" and at + 1 < len(label):
+            at += 1
+        out.append(label[at])
+        at += 1
+    return "".join(out)
 
 
 # Qt reads the watcher's properties only when its introspection data names them.
@@ -124,10 +138,12 @@ def top_level_menu(bus, service, menu_path):
     entries = []
     for child in layout[2]:
         ident, props = int(child[0]), plain(child[1])
+        raw = props.get("label", "")
         entries.append(
             {
                 "id": ident,
-                "label": props.get("label", ""),
+                "label": shown(raw),
+                "raw": raw,
                 "enabled": props.get("enabled", True),
                 "type": props.get("type", "standard"),
             }

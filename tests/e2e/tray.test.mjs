@@ -10,10 +10,25 @@ const STATUS = "VORNA-1 — connecting";
 const OPEN = "Open VORNA-1";
 const QUIT = "Close this app (monitoring continues)";
 
-// A dbusmenu label as a host shows it: "__" is one underscore, any other "_" marks the access key
-// and is not shown.
-const shownLabel = (label) => label.replace(/__?/g, (m) => (m === "__" ? "_" : ""));
-const statusEntry = async (host, item) => shownLabel((await host.menu(item))[0].label);
+// the status entry as the host shows it
+const statusEntry = async (host, item) => (await host.menu(item))[0].label;
+
+// Daemon texts with the marks of both menus, and controls: the tooltip and the status entry show the
+// first 120 characters of the status text on one line, without control or bidi-reordering
+// characters; the marks that right-to-left text needs stay.
+const HOSTILE_GRADES = [
+  ["state_db locked", "VORNA-1 95 · state_db locked"],
+  ["__init__ _", "VORNA-1 95 · __init__ _"],
+  ["R&D & QA", "VORNA-1 95 · R&D & QA"],
+  ["A&&B &", "VORNA-1 95 · A&&B &"],
+  ["a_b&c__d&&e_", "VORNA-1 95 · a_b&c__d&&e_"],
+  ["evil\u202E \u2066live\u2069 \u202Aend\u202C", "VORNA-1 95 · evil live end"],
+  ["tab\tcolumn", "VORNA-1 95 · tab column"],
+  ["two\nlines\r\u0085\u2028", "VORNA-1 95 · two lines "],
+  ["\u05E9\u05DC\u05D5\u05DD\u200F (\u200E1\u061C)", "VORNA-1 95 · \u05E9\u05DC\u05D5\u05DD\u200F (\u200E1\u061C)"],
+  // the cut comes first: of the first 120 characters the override goes, 119 stay
+  ["\u202E" + "y".repeat(200), "VORNA-1 95 · " + "y".repeat(106)],
+];
 
 describe("the tray through a StatusNotifierItem host", () => {
   let host;
@@ -66,6 +81,24 @@ describe("the tray through a StatusNotifierItem host", () => {
         { what: `the status entry ${text}` },
       );
       assert.equal(await host.tooltip(item), text);
+    }
+  });
+
+  test("the status entry and the tooltip show hostile daemon texts as the cut text", async () => {
+    for (const [grade, text] of HOSTILE_GRADES) {
+      daemon.send({ ok: true, score: 95, grade, healthy: true, urgent: [], blind: [] });
+      await until(
+        async () => {
+          const shown = await statusEntry(host, item);
+          if (shown !== text) throw new Error(`it reads ${JSON.stringify(shown)}`);
+          return true;
+        },
+        { what: `the status entry for ${JSON.stringify(grade)}`, timeout: 5000 },
+      );
+      assert.equal(await host.tooltip(item), text, `the tooltip for ${JSON.stringify(grade)}`);
+      // the one mark the label carries, if any, is on an &: no letter becomes an access key
+      const { raw } = (await host.menu(item))[0];
+      assert.ok(!/_/.test(raw.replace(/__|_&/g, "")), `the label ${JSON.stringify(raw)} marks a letter`);
     }
   });
 

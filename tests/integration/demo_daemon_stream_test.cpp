@@ -116,6 +116,15 @@ TEST_F(DemoDaemonStreamTest, StreamFaultsGiveWhatTheWatcherFallsBackOn) {
     EXPECT_EQ(read.error().text, "line too long");
     ASSERT_EQ(daemon.fault("oversized", false), 200);
 
+    ASSERT_EQ(daemon.fault("stream-one-pulse", true), 200);
+    for (int i = 0; i < 2; ++i) {
+        auto spinning = open_event_stream("/api/stream");
+        ASSERT_TRUE(spinning);
+        EXPECT_TRUE(next_pulse(*spinning, framing)) << i;
+        EXPECT_FALSE(next_pulse(*spinning, framing)) << i;
+    }
+    ASSERT_EQ(daemon.fault("stream-one-pulse", false), 200);
+
     ASSERT_EQ(daemon.fault("refuse", true), 200);
     auto down = open_event_stream("/api/stream");
     ASSERT_FALSE(down);

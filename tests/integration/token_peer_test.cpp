@@ -63,14 +63,14 @@ TEST_F(TokenPeer, AnotherUsersListenerGetsNoStreamRequestAndTheWatcherSeesAnOuta
 
     fake::FakeApp app;
     app.store_tray_handles();
-    std::vector<long long> sleeps;
+    std::vector<std::chrono::milliseconds> sleeps;
     Watcher watcher(app, {.now = [] { return std::chrono::steady_clock::time_point(std::chrono::hours(1)); },
-                          .sleep = [&](std::chrono::seconds pause) { sleeps.push_back(pause.count()); }});
+                          .sleep = [&](std::chrono::milliseconds pause) { sleeps.push_back(pause); }});
     watcher.contact();
     const auto events = app.calls_of(fake::FakeCall::Kind::emit_event);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "daemon-down");
-    EXPECT_EQ(sleeps, std::vector<long long>{1});
+    EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>{1s});
     EXPECT_EQ(listener.next_connection(), "");
 }
 

@@ -23,16 +23,18 @@ std::string pulse_event(std::string_view json) { return "event: pulse\ndata: " +
 
 PeerScript answer(std::string reply) { return PeerScript{}.read_request().send(std::move(reply)).close(); }
 
-// Time stands still except in the watcher's sleeps, which only advance it.
+using Pauses = std::vector<std::chrono::milliseconds>;
+
+// Time stands still except in the watcher's sleeps, which only advance it, and where a test moves it.
 struct FakeClock {
     std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
-    std::vector<long long> sleeps;
+    Pauses sleeps;
 
     WatcherClock clock() {
         return {.now = [this] { return now; },
                 .sleep =
-                    [this](std::chrono::seconds pause) {
-                        sleeps.push_back(pause.count());
+                    [this](std::chrono::milliseconds pause) {
+                        sleeps.push_back(pause);
                         now += pause;
                     }};
     }
@@ -99,7 +101,7 @@ TEST_F(WatcherContact, AStreamWithoutPulseIsAnOutageWithBackOff) {
     EXPECT_EQ(events(), (std::vector<std::string>{"daemon-down", "daemon-down"}));
     EXPECT_EQ(app.calls_of(Kind::emit_event)[0].payload, nullptr);
     EXPECT_EQ(tooltips(), (std::vector<std::string>(2, "VORNA-1 daemon unreachable — retrying")));
-    EXPECT_EQ(time.sleeps, (std::vector<long long>{1, 2}));
+    EXPECT_EQ(time.sleeps, (Pauses{1s, 2s}));
     EXPECT_EQ(watcher.backoff(), 4s);
 }
 
@@ -114,7 +116,7 @@ TEST_F(WatcherContact, AStreamThatEndsWithoutPulseIsClosedBeforeTheOutageIsHandl
     app.on_call(nullptr);
     EXPECT_EQ(events(), std::vector<std::string>{"daemon-down"});
     EXPECT_EQ(closed_first, true);
-    EXPECT_EQ(time.sleeps, std::vector<long long>{1});
+    EXPECT_EQ(time.sleeps, Pauses{1s});
 }
 
 TEST_F(WatcherContact, AnotherStatusFallsBackToPollingEveryFifteenSeconds) {
@@ -126,7 +128,7 @@ TEST_F(WatcherContact, AnotherStatusFallsBackToPollingEveryFifteenSeconds) {
     watcher.contact();
     EXPECT_EQ(events(), (std::vector<std::string>{"pulse", "daemon-down"}));
     EXPECT_EQ(tooltips(), (std::vector<std::string>{"VORNA-1 91 · ", "VORNA-1 daemon unreachable — retrying"}));
-    EXPECT_EQ(time.sleeps, (std::vector<long long>{15, 15}));
+    EXPECT_EQ(time.sleeps, (Pauses{15s, 15s}));
     EXPECT_EQ(watcher.backoff(), 1s);
     EXPECT_EQ(peer.received(1).substr(0, 25), "GET /api/pulse HTTP/1.1\r\n");
 }
@@ -143,7 +145,7 @@ TEST_F(WatcherContact, PollAnswersThatAreNotObjectsArePulsesAndBadBodiesAreOutag
     EXPECT_EQ(events(), (std::vector<std::string>{"pulse", "daemon-down", "daemon-down"}));
     EXPECT_EQ(app.calls_of(Kind::emit_event)[0].payload, nlohmann::json::parse("[1,2]"));
     EXPECT_EQ(tooltips()[0], "VORNA-1 could not build its summary ()");
-    EXPECT_EQ(time.sleeps, (std::vector<long long>{15, 15, 15}));
+    EXPECT_EQ(time.sleeps, (Pauses{15s, 15s, 15s}));
 }
 
 TEST_F(WatcherContact, RefusedConnectionsBackOffUpToThirtySecondsAndAnnounceTheOutageOnce) {
@@ -155,7 +157,7 @@ TEST_F(WatcherContact, RefusedConnectionsBackOffUpToThirtySecondsAndAnnounceTheO
     watcher.contact();
     EXPECT_EQ(notification_titles().size(), 1u);
 
-    EXPECT_EQ(time.sleeps, (std::vector<long long>{1, 2, 4, 8, 16, 30, 30, 30}));
+    EXPECT_EQ(time.sleeps, (Pauses{1s, 2s, 4s, 8s, 16s, 30s, 30s, 30s}));
     EXPECT_EQ(events(), std::vector<std::string>(8, "daemon-down"));
     EXPECT_EQ(app.calls_of(Kind::set_icon).size(), 1u);  // grey once, then unchanged
 }
@@ -191,6 +193,49 @@ TEST_F(WatcherContact, ABrokenStreamAfterAPulseReconnectsAtOnce) {
     watcher.contact();
     EXPECT_EQ(events(), std::vector<std::string>{"pulse"});
     EXPECT_TRUE(time.sleeps.empty());
+}
+
+// A peer that closes each stream after its pulse: the first reopening is at once, every later one
+// waits until a second after the stream before it was opened.
+TEST_F(WatcherContact, AStreamThatClosesAfterEachPulseIsReopenedAtMostOnceASecond) {
+    std::chrono::milliseconds lasts{0};  // how long each stream is open, up to its pulse
+    app.on_call([&](const FakeCall& call) {
+        if (call.kind == Kind::emit_event) time.now += lasts;
+    });
+    ScriptedPeer peer(std::vector<PeerScript>(5, answer(stream_head + pulse_event(R"({"ok":true,"score":95})"))), port);
+    watcher.contact();
+    EXPECT_TRUE(time.sleeps.empty());  // the first reopening
+    watcher.contact();
+    EXPECT_EQ(time.sleeps, Pauses{1s});
+    lasts = 300ms;
+    watcher.contact();
+    EXPECT_EQ(time.sleeps, (Pauses{1s, 700ms}));
+    lasts = 1500ms;  // a stream open for longer than a second: its reopening is at once again
+    watcher.contact();
+    EXPECT_EQ(time.sleeps, (Pauses{1s, 700ms}));
+    lasts = 0ms;
+    watcher.contact();
+    EXPECT_EQ(time.sleeps, (Pauses{1s, 700ms, 1s}));
+    app.on_call(nullptr);
+    EXPECT_EQ(events(), std::vector<std::string>(5, "pulse"));
+    EXPECT_EQ(watcher.backoff(), 1s);
+}
+
+// A daemon restart ends a long stream: the watcher opens the next one at once, and an outage on the
+// way keeps its own pauses.
+TEST_F(WatcherContact, AStreamThatLastedASecondIsReopenedAtOnce) {
+    app.on_call([&](const FakeCall& call) {
+        if (call.kind == Kind::emit_event) time.now += 1s;
+    });
+    ScriptedPeer peer(
+        {answer(stream_head + pulse_event("{\"ok\":true}")), answer(stream_head + pulse_event("{\"ok\":true}"))}, port);
+    watcher.contact();
+    watcher.contact();
+    EXPECT_TRUE(time.sleeps.empty());
+    watcher.contact();  // refused: the outage's back-off
+    app.on_call(nullptr);
+    EXPECT_EQ(time.sleeps, Pauses{1s});
+    EXPECT_EQ(events(), (std::vector<std::string>{"pulse", "pulse", "daemon-down"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Large answers wait until their page reads them, however many are in flight at once.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +14,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Handler {
+// The handler's timer needs the main thread's event loop.
+struct EventLoop {
+    int argc = 1;
+    char arg0[6] = "tests";
+    char* argv[1] = {arg0};
+    QCoreApplication app{argc, argv};
+};
+
+struct Handler : EventLoop {
+    explicit Handler(AnswerLimits limits = {}) : limits(limits) {}
+    AnswerLimits limits;
     std::chrono::steady_clock::time_point now{};
-    AnswerHandler answers{QStringLiteral("app://localhost"), nullptr, [this] { return now; }};
+    AnswerHandler answers{QStringLiteral("app://localhost"), nullptr, [this] { return now; }, limits};
 };
 
 std::shared_ptr<const std::string> text(int n) { return std::make_shared<const std::string>(std::to_string(n)); }
+std::shared_ptr<const std::string> bytes(std::size_t count, char c) {
+    return std::make_shared<const std::string>(count, c);
+}
 
 int page = 0;
 int other_page = 0;
@@ -60,6 +75,53 @@ TEST(AnswerHandler, DropsAnAnswerThatWaitedPastItsTime) {
     handler.now += answer_wait;
     EXPECT_FALSE(handler.answers.take(young));
     EXPECT_FALSE(handler.answers.take(late));
+}
+
+// Answers nobody reads go when their wait is over, with no other answer kept or taken.
+TEST(AnswerHandler, DropsOverdueAnswersOnItsOwn) {
+    EventLoop loop;
+    AnswerHandler answers(QStringLiteral("app://localhost"), nullptr, std::chrono::steady_clock::now, {.wait = 50ms});
+    (void)answers.keep(bytes(1000, 'a'), &page);
+    (void)answers.keep(bytes(2000, 'b'), &other_page);
+    EXPECT_EQ(answers.waiting_bytes(), 3000u);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (answers.waiting_bytes() > 0 && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    EXPECT_EQ(answers.waiting_bytes(), 0u);
+}
+
+// The bytes waiting at once are bounded: the oldest answers make room, the newest always waits.
+TEST(AnswerHandler, KeepsTheWaitingBytesWithinTheLimit) {
+    Handler handler({.bytes = 10});
+    const QString first = handler.answers.keep(bytes(4, 'a'), &page);
+    const QString second = handler.answers.keep(bytes(4, 'b'), &page);
+    EXPECT_EQ(handler.answers.waiting_bytes(), 8u);
+    const QString third = handler.answers.keep(bytes(2, 'c'), &other_page);
+    EXPECT_EQ(handler.answers.waiting_bytes(), 10u);
+    const QString fourth = handler.answers.keep(bytes(3, 'd'), &page);
+    EXPECT_EQ(handler.answers.waiting_bytes(), 9u);
+    EXPECT_FALSE(handler.answers.take(first));
+    EXPECT_EQ(*handler.answers.take(fourth), "ddd");
+    EXPECT_EQ(handler.answers.waiting_bytes(), 6u);
+
+    const QString large = handler.answers.keep(bytes(25, 'e'), &page);
+    EXPECT_EQ(handler.answers.waiting_bytes(), 25u);
+    EXPECT_FALSE(handler.answers.take(second));
+    EXPECT_FALSE(handler.answers.take(third));
+    EXPECT_EQ(handler.answers.take(large)->size(), 25u);
+    EXPECT_EQ(handler.answers.waiting_bytes(), 0u);
+}
+
+TEST(AnswerHandler, CountsTheBytesOfForgottenAndOverdueAnswersOut) {
+    Handler handler;
+    (void)handler.answers.keep(bytes(4, 'a'), &page);
+    (void)handler.answers.keep(bytes(5, 'b'), &other_page);
+    handler.answers.forget(&page);
+    EXPECT_EQ(handler.answers.waiting_bytes(), 5u);
+    handler.now += answer_wait;
+    EXPECT_FALSE(handler.answers.take(QStringLiteral("0")));
+    EXPECT_EQ(handler.answers.waiting_bytes(), 0u);
 }
 
 }  // namespace

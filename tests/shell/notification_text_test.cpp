@@ -44,9 +44,17 @@ const Case cases[] = {
 TEST(NotificationText, ShowsDaemonTextAsText) {
     for (const Case& c : cases) {
         EXPECT_EQ(notification_title(c.in), to_q(c.title)) << c.in;
+        EXPECT_EQ(one_line_text(c.in), to_q(c.title)) << c.in;
         EXPECT_EQ(notification_body(c.in, true), to_q(c.body)) << c.in;
         EXPECT_EQ(notification_body(c.in, false), to_q(c.plain_body)) << c.in;
     }
+}
+
+// The tray's texts come cut already: the title's rule, without its cap.
+TEST(NotificationText, OneLineTextKeepsEveryShownCharacter) {
+    const std::string long_text = std::string(notification_title_chars + 80, 'x') + "\u202E\t|";
+    EXPECT_EQ(one_line_text(long_text),
+              QString(notification_title_chars + 80, QLatin1Char('x')) + QStringLiteral(" |"));
 }
 
 // Characters counted as the text is shown, whole characters only, and escaping after the cut.

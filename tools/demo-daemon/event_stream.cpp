@@ -106,6 +106,10 @@ void serve_event_stream(Socket& socket, DaemonContext& context, const std::strin
     }
     if (!writer.write(first)) return;
     if (context.traffic) context.traffic->pulse_written();
+    if (faults.on(Fault::stream_one_pulse)) {
+        finish_connection(socket);
+        return;
+    }
 
     auto pulse_every = [&] { return std::chrono::milliseconds(context.pulse_ms.load()); };
     auto next_pulse = Clock::now() + pulse_every();

@@ -4,8 +4,9 @@ namespace vorna::demo {
 namespace {
 
 constexpr std::array<std::string_view, fault_count> names = {
-    "refuse",          "slow",          "reset-mid-body", "oversized",      "chunked",        "bad-status-line",
-    "bad-header-utf8", "stream-silent", "stream-non200",  "error-500-json", "error-500-text", "revoked",
+    "refuse",           "slow",          "reset-mid-body", "oversized",      "chunked",        "bad-status-line",
+    "bad-header-utf8",  "stream-silent", "stream-non200",  "error-500-json", "error-500-text", "revoked",
+    "stream-one-pulse",
 };
 
 }  // namespace

@@ -9,21 +9,22 @@
 namespace vorna::demo {
 
 enum class Fault : std::size_t {
-    refuse,           // the API port stops listening: connections are refused
-    slow,             // every reply waits slow_seconds before it is written
-    reset_mid_body,   // the connection is reset halfway through the body
-    oversized,        // a body larger than the client accepts
-    chunked,          // chunked transfer coding
-    bad_status_line,  // a status line without a status code
-    bad_header_utf8,  // a header line that is not valid UTF-8
-    stream_silent,    // the event stream sends its head and then nothing
-    stream_non200,    // the event stream is answered 503 (so the client polls)
-    error_500_json,   // every API request answered 500 with a JSON message
-    error_500_text,   // every API request answered 500 with a plain-text body
-    revoked,          // every token refused as revoked
+    refuse,            // the API port stops listening: connections are refused
+    slow,              // every reply waits slow_seconds before it is written
+    reset_mid_body,    // the connection is reset halfway through the body
+    oversized,         // a body larger than the client accepts
+    chunked,           // chunked transfer coding
+    bad_status_line,   // a status line without a status code
+    bad_header_utf8,   // a header line that is not valid UTF-8
+    stream_silent,     // the event stream sends its head and then nothing
+    stream_non200,     // the event stream is answered 503 (so the client polls)
+    error_500_json,    // every API request answered 500 with a JSON message
+    error_500_text,    // every API request answered 500 with a plain-text body
+    revoked,           // every token refused as revoked
+    stream_one_pulse,  // the event stream closes right after its first pulse
 };
 
-inline constexpr std::size_t fault_count = static_cast<std::size_t>(Fault::revoked) + 1;
+inline constexpr std::size_t fault_count = static_cast<std::size_t>(Fault::stream_one_pulse) + 1;
 
 // Name as used on the command line (with "--" before it) and on the control port.
 std::string_view fault_name(Fault fault);

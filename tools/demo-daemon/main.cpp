@@ -16,7 +16,7 @@
 //       --run-ms MS   how long a collector run or a fix draft takes (default 3000)
 //       fault flags: --refuse --slow SECONDS --reset-mid-body --oversized --chunked --bad-status-line
 //                    --bad-header-utf8 --stream-silent --stream-non200 --error-500-json
-//                    --error-500-text --revoked
+//                    --error-500-text --revoked --stream-one-pulse
 //
 // Control port (loopback, only with --control; for tests):
 //   POST /fault?name=NAME&on=1|0[&seconds=S]  NAME is a fault flag without "--"; S sets the slow delay

@@ -13,7 +13,7 @@ const char* const usage_text =
     "                               [--slow SECONDS] [--reset-mid-body] [--oversized] [--chunked]\n"
     "                               [--bad-status-line] [--bad-header-utf8] [--stream-silent]\n"
     "                               [--stream-non200] [--error-500-json] [--error-500-text]\n"
-    "                               [--revoked]\n";
+    "                               [--revoked] [--stream-one-pulse]\n";
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace vorna::qt {
 namespace {
@@ -49,34 +50,73 @@ void register_bridge_scheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-AnswerHandler::AnswerHandler(QString content_origin, QObject* parent, Clock now)
-    : QWebEngineUrlSchemeHandler(parent), content_origin_(std::move(content_origin)), now_(std::move(now)) {}
+AnswerHandler::AnswerHandler(QString content_origin, QObject* parent, Clock now, AnswerLimits limits)
+    : QWebEngineUrlSchemeHandler(parent),
+      content_origin_(std::move(content_origin)),
+      now_(std::move(now)),
+      limits_(limits) {
+    overdue_timer_.setSingleShot(true);
+    connect(&overdue_timer_, &QTimer::timeout, this, [this] {
+        drop_overdue();
+        schedule_drop();
+    });
+}
 
 QString AnswerHandler::keep(std::shared_ptr<const std::string> json_text, const void* page) {
     drop_overdue();
+    const std::size_t size = json_text->size();
+    while (!waiting_.empty() && waiting_bytes_ + size > limits_.bytes) drop_front();
     auto* random = QRandomGenerator::system();
     const QString token = QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
     waiting_.push_back({token, std::move(json_text), page, now_()});
+    waiting_bytes_ += size;
+    schedule_drop();
     return token;
 }
 
 void AnswerHandler::forget(const void* page) {
-    std::erase_if(waiting_, [page](const Waiting& entry) { return entry.page == page; });
+    std::erase_if(waiting_, [this, page](const Waiting& entry) {
+        if (entry.page != page) return false;
+        waiting_bytes_ -= entry.text->size();
+        return true;
+    });
+    schedule_drop();
 }
 
 std::shared_ptr<const std::string> AnswerHandler::take(const QString& token) {
     drop_overdue();
     auto found =
         std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& entry) { return entry.token == token; });
-    if (found == waiting_.end()) return nullptr;
-    auto text = std::move(found->text);
-    waiting_.erase(found);
+    std::shared_ptr<const std::string> text;
+    if (found != waiting_.end()) {
+        text = std::move(found->text);
+        waiting_bytes_ -= text->size();
+        waiting_.erase(found);
+    }
+    schedule_drop();
     return text;
+}
+
+void AnswerHandler::drop_front() {
+    waiting_bytes_ -= waiting_.front().text->size();
+    waiting_.pop_front();
 }
 
 void AnswerHandler::drop_overdue() {
     const auto now = now_();
-    while (!waiting_.empty() && now - waiting_.front().since >= answer_wait) waiting_.pop_front();
+    while (!waiting_.empty() && now - waiting_.front().since >= limits_.wait) drop_front();
+}
+
+void AnswerHandler::schedule_drop() {
+    if (waiting_.empty()) {
+        overdue_timer_.stop();
+        return;
+    }
+    const auto left = waiting_.front().since + limits_.wait - now_();
+    const auto ms =
+        std::max<std::chrono::milliseconds::rep>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    overdue_timer_.start(
+        static_cast<int>(std::min<std::chrono::milliseconds::rep>(ms, std::numeric_limits<int>::max())));
 }
 
 void AnswerHandler::requestStarted(QWebEngineUrlRequestJob* job) {

@@ -124,10 +124,10 @@ FrameworkStatus QtApp::show_notification(std::string_view title, std::string_vie
 
 std::expected<std::shared_ptr<MenuItem>, FrameworkError> QtApp::create_menu_item(std::string id, std::string text,
                                                                                  bool enabled) {
-    auto* action = new QAction(menu_entry_text(text), qApp);
+    auto* action = new QAction(qApp);
     action->setEnabled(enabled);
     action->setIconVisibleInMenu(false);
-    return std::make_shared<QtMenuItem>(std::move(id), action);
+    return std::make_shared<QtMenuItem>(std::move(id), action, text);
 }
 
 std::expected<std::shared_ptr<MenuItem>, FrameworkError> QtApp::create_separator() {

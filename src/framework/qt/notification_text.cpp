@@ -1,5 +1,7 @@
 #include "framework/qt/notification_text.h"
 
+#include <limits>
+
 #include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
@@ -46,6 +48,8 @@ QString shown_text(std::string_view text, std::size_t max_chars, bool one_line) 
 }  // namespace
 
 QString notification_title(std::string_view text) { return shown_text(text, notification_title_chars, true); }
+
+QString one_line_text(std::string_view text) { return shown_text(text, std::numeric_limits<std::size_t>::max(), true); }
 
 QString notification_body(std::string_view text, bool markup) {
     QString body = shown_text(text, notification_body_chars, false);

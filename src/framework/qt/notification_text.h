@@ -2,20 +2,20 @@
 
 #include <QString>
 
-#include <cstddef>
 #include <string_view>
 
-namespace vorna::qt {
+#include "framework/notification_limits.h"
 
-// The most characters of a notification's title and body that are sent; a server shows a few
-// lines of either.
-inline constexpr std::size_t notification_title_chars = 120;
-inline constexpr std::size_t notification_body_chars = 400;
+namespace vorna::qt {
 
 // A UTF-8 text as a notification's title: on one line (line feeds and tabs become spaces), without
 // control characters or the bidi controls that reorder what is shown, cut to its first
 // notification_title_chars characters.
 QString notification_title(std::string_view text);
+
+// A UTF-8 text under a title's rule but whole: the tray's tooltip and status entry, which come cut
+// already.
+QString one_line_text(std::string_view text);
 
 // A UTF-8 text as a notification's body: line feeds kept, tabs as spaces, no other control
 // characters or bidi controls, cut to notification_body_chars characters; `markup` (the server

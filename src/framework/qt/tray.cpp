@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "framework/qt/main_thread.h"
+#include "framework/qt/notification_text.h"
 #include "framework/qt/tray_text.h"
-#include "framework/qt/utf8_qstring.h"
 
 namespace vorna::qt {
 namespace {
@@ -27,6 +27,21 @@ FrameworkStatus on_main(std::function<FrameworkStatus()> work) {
 // read instead.
 bool is_xembed_tray_window(const QObject* object) {
     return object->isWidgetType() && std::strcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+// The form of the menu that shows `action`. Qt exports a tray menu over D-Bus only on the Unix
+// desktops (a StatusNotifierItem, when a host is on the session bus): it gives that menu a platform
+// menu, the D-Bus one, which a menu of its XEmbed tray, a widget drawn by Qt, never has there.
+MenuForm form_of(const QAction& action) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    for (QObject* object : action.associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(object);
+        if (menu != nullptr && menu->platformMenu() != nullptr) return MenuForm::dbus_menu;
+    }
+#else
+    (void)action;
+#endif
+    return MenuForm::qt_menu;
 }
 
 std::optional<MouseButton> button_of(Qt::MouseButton button) {
@@ -60,14 +75,22 @@ std::expected<QIcon, FrameworkError> icon_from_rgba(const RgbaPicture& picture) 
     return QIcon(QPixmap::fromImage(image));
 }
 
-QtMenuItem::QtMenuItem(std::string id, QAction* action) : id_(std::move(id)), action_(action) {}
+QtMenuItem::QtMenuItem(std::string id, QAction* action, std::string_view text)
+    : id_(std::move(id)), action_(action), shown_(one_line_text(text)) {
+    show_text();
+}
+
+void QtMenuItem::show_text() {
+    if (action_ && !action_->isSeparator()) action_->setText(menu_entry_text(shown_, form_of(*action_)));
+}
 
 FrameworkStatus QtMenuItem::set_text(std::string_view text) {
-    QString value = menu_entry_text(text);
+    QString value = one_line_text(text);
     return on_main([this, value]() -> FrameworkStatus {
         if (!action_) return std::unexpected(FrameworkError{"the menu entry no longer exists"});
         if (action_->isSeparator()) return std::unexpected(FrameworkError{"a separator has no text"});
-        action_->setText(value);
+        shown_ = value;
+        show_text();
         return {};
     });
 }
@@ -85,7 +108,7 @@ QtTrayIcon::QtTrayIcon(TrayIconSettings settings, DesktopApp& app)
       on_tray_event_(std::move(settings.on_tray_event)) {
     icon_ = new QSystemTrayIcon(this);
     if (auto picture = icon_from_rgba(settings.icon)) icon_->setIcon(*picture);
-    icon_->setToolTip(to_q(settings.tooltip));
+    icon_->setToolTip(one_line_text(settings.tooltip));
 
     if (auto* menu = dynamic_cast<QtMenu*>(menu_.get()); menu != nullptr && menu->menu() != nullptr) {
         icon_->setContextMenu(menu->menu());
@@ -102,6 +125,10 @@ QtTrayIcon::QtTrayIcon(TrayIconSettings settings, DesktopApp& app)
     QObject::connect(icon_, &QSystemTrayIcon::activated, this, &QtTrayIcon::on_activated);
     qApp->installEventFilter(this);
     icon_->show();
+    // the entries now know which menu shows them
+    if (auto* menu = dynamic_cast<QtMenu*>(menu_.get())) {
+        for (const auto& entry : menu->entries()) entry->show_text();
+    }
 }
 
 QtTrayIcon::~QtTrayIcon() {
@@ -113,7 +140,7 @@ void QtTrayIcon::remove() {
 }
 
 FrameworkStatus QtTrayIcon::set_tooltip(std::string_view text) {
-    QString value = to_q(text);
+    QString value = one_line_text(text);
     return on_main([this, value]() -> FrameworkStatus {
         if (!icon_) return std::unexpected(FrameworkError{"the tray icon no longer exists"});
         icon_->setToolTip(value);

@@ -15,17 +15,24 @@
 
 namespace vorna::qt {
 
-// A menu entry over a QAction; the text may change from any thread.
+// A menu entry over a QAction; the text may change from any thread. The text is shown on one line,
+// in the form of the menu that the action is in at the time.
 class QtMenuItem : public MenuItem {
 public:
-    QtMenuItem(std::string id, QAction* action);
+    // Main thread.
+    QtMenuItem(std::string id, QAction* action, std::string_view text = {});
     FrameworkStatus set_text(std::string_view text) override;
     const std::string& id() const { return id_; }
     QAction* action() const { return action_.data(); }
 
+    // Gives the action the text in the form of the menu it is in now; main thread. The tray calls it
+    // once the menu is the tray's, as that decides the form.
+    void show_text();
+
 private:
     std::string id_;
     QPointer<QAction> action_;
+    QString shown_;  // main thread
 };
 
 class QtMenu : public Menu {

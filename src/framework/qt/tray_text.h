@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <string_view>
-
 namespace vorna::qt {
 
 // A plain text as the rich text of a widget tooltip that shows it character for character: Qt
@@ -11,7 +9,13 @@ namespace vorna::qt {
 // markup. Escaped, its white space kept, in one paragraph.
 QString tooltip_markup(const QString& text);
 
-// A UTF-8 text as a menu entry's text: each & doubled, so that none marks a shortcut letter.
-QString menu_entry_text(std::string_view text);
+// The two menus a tray entry's text reaches: Qt's own menu widget (the XEmbed tray), where &
+// marks a shortcut letter and && is one &; and Qt's D-Bus menu (a StatusNotifierItem), which
+// turns the first & of the text into dbusmenu's mnemonic mark _ and passes every _ as it is, while
+// the host shows __ as one _ and takes any other _ as a mark.
+enum class MenuForm { qt_menu, dbus_menu };
+
+// The entry text that the menu in `form` shows as `shown`, character for character.
+QString menu_entry_text(const QString& shown, MenuForm form);
 
 }  // namespace vorna::qt

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "brand/brand.h"
+#include "framework/notification_limits.h"
 #include "watcher/pulse.h"
 
 namespace vorna {
@@ -164,6 +166,97 @@ TEST(SummarizePulse, EqualJobsKeepTheirOrder) {
     auto update = summarize_pulse(state, pulse(R"({"ok":true,"blind":[{"job":"b","label":"B2"},
         {"job":"a","label":"A"},{"job":"b","label":"B1"},{"label":"none"},3]})"));
     EXPECT_EQ(update.notices[0].body, "Not reporting: none, , A, B2, B1. Unobserved is not clean.");
+}
+
+std::size_t chars(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+Json blind_of(const std::vector<std::string>& labels) {
+    Json blind = Json::array();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        blind.push_back({{"job", "j" + std::to_string(100 + i)}, {"label", labels[i]}});
+    return blind;
+}
+
+std::vector<std::string> wifi_labels(int count) {
+    std::vector<std::string> labels;
+    for (int n = 1; n <= count; ++n) labels.push_back("Wi-Fi scanner on channel " + std::to_string(n));
+    return labels;
+}
+
+// However many collectors go blind at once, the notice's own words stay whole: the list of labels
+// is shortened and ends with "…" so that the body as shown, after the brand rewriting, keeps within
+// what a notification shows.
+TEST(SummarizePulse, ACollectorBlindBodyShortensItsLabelsToKeepItsSentence) {
+    const std::string head = "Not reporting: ";
+    const std::string tail = ". Unobserved is not clean.";
+    const std::size_t room = notification_body_chars - chars(head) - chars(tail);
+    const struct {
+        const char* name;
+        std::vector<std::string> labels;
+        std::size_t shown_at_least;  // characters of the body as shown
+    } cases[] = {
+        {"sixteen collectors", wifi_labels(16), notification_body_chars - 1},
+        {"one label that fills the room", {std::string(room, 'x')}, notification_body_chars},
+        {"one character more", {std::string(room + 1, 'x')}, notification_body_chars},
+        {"a label longer than any body", {std::string(100000, 'x')}, notification_body_chars},
+        {"wide characters",
+         {std::string(50, 'a') +
+          [] {
+              std::string wide;
+              for (int i = 0; i < 400; ++i) wide += "\xF0\x9F\x98\x80";
+              return wide;
+          }()},
+         notification_body_chars},
+        {"words that the rewriting lengthens",
+         {[] {
+             std::string words;
+             for (int i = 0; i < 80; ++i) words += "VORNA ";
+             return words;
+         }()},
+         notification_body_chars - 8},
+    };
+    for (const auto& c : cases) {
+        WatchState state;
+        state.primed = true;
+        auto update = summarize_pulse(state, Json{{"ok", true}, {"blind", blind_of(c.labels)}});
+        ASSERT_EQ(update.notices.size(), 1u) << c.name;
+        const std::string& body = update.notices[0].body;
+        std::string joined;
+        for (const auto& label : c.labels) joined += (joined.empty() ? "" : ", ") + label;
+        const std::string shown = brand_text(body);
+        EXPECT_LE(chars(shown), notification_body_chars) << c.name;
+        EXPECT_GE(chars(shown), c.shown_at_least) << c.name;
+        ASSERT_TRUE(body.starts_with(head)) << c.name;
+        ASSERT_TRUE(body.ends_with(tail)) << c.name;
+        std::string labels = body.substr(head.size(), body.size() - head.size() - tail.size());
+        if (head.size() + joined.size() + tail.size() == body.size()) {
+            EXPECT_EQ(labels, joined) << c.name;
+        } else {
+            ASSERT_TRUE(labels.ends_with("\u2026")) << c.name;
+            labels.resize(labels.size() - std::string("\u2026").size());
+            EXPECT_TRUE(joined.starts_with(labels)) << c.name;
+            EXPECT_FALSE(labels.ends_with(" ")) << c.name;
+        }
+    }
+}
+
+// The same holds for the one fixed title that takes a daemon text.
+TEST(SummarizePulse, AFindingTitleShortensItsSeverityToKeepItsWords) {
+    WatchState state;
+    state.primed = true;
+    const std::string severity(300, 's');
+    auto update = summarize_pulse(
+        state,
+        Json{{"ok", true},
+             {"urgent", Json::array({{{"id", "a"}, {"severity", severity}}, {{"id", "b"}, {"severity", "high"}}})}});
+    ASSERT_EQ(update.notices.size(), 2u);
+    const std::string& title = update.notices[0].title;
+    EXPECT_EQ(chars(brand_text(title)), notification_title_chars);
+    EXPECT_TRUE(title.starts_with("VORNA-1: sss")) << title;
+    EXPECT_TRUE(title.ends_with("s\u2026 finding")) << title;
+    EXPECT_EQ(update.notices[1].title, "VORNA-1: high finding");
 }
 
 TEST(SummarizePulse, AnnouncesEachFallBelowNinetyOnce) {
