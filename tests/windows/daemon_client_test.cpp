@@ -10,6 +10,7 @@
 #include "api/token.h"
 #include "platform/file_metadata.h"
 #include "platform/socket.h"
+#include "platform/win32/long_path.h"
 #include "platform/win32/wide.h"
 #include "support/scripted_peer.h"
 #include "support/test_env.h"
@@ -186,6 +187,37 @@ TEST(TokenLocation, PathsLongerThanThePlainFormsLimitAreRead) {
     EXPECT_EQ(load_client_token(), test_support::sample_client_token());
     ::DeleteFileW((L"\\\\?\\" + appdata + L"\\local.vorna.desktop\\client.token").c_str());
     ::RemoveDirectoryW((L"\\\\?\\" + appdata + L"\\local.vorna.desktop").c_str());
+}
+
+// Wine opens plain paths of any length, so the case above passes there with or without the long
+// form; the form itself is checked here.
+TEST(LongPathForm, IsAbsoluteNormalisedAndPrefixed) {
+    wchar_t here[MAX_PATH];
+    ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, here), 0u);
+    std::wstring cwd = here;
+    if (cwd.back() != L'\\') cwd += L'\\';
+    const std::wstring drive = cwd.substr(0, 2);  // "C:"
+    struct Case {
+        std::wstring given;
+        std::wstring form;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\me\\client.token", L"\\\\?\\C:\\Users\\me\\client.token"},
+        {L"C:/Users/me/client.token", L"\\\\?\\C:\\Users\\me\\client.token"},
+        {L"C:\\Users\\me\\..\\you\\.\\client.token", L"\\\\?\\C:\\Users\\you\\client.token"},
+        {L"C:\\Users\\me\\client.token. ", L"\\\\?\\C:\\Users\\me\\client.token"},
+        {L"local.vorna.desktop\\client.token", L"\\\\?\\" + cwd + L"local.vorna.desktop\\client.token"},
+        {L"\\client.token", L"\\\\?\\" + drive + L"\\client.token"},
+        {L"\\\\server\\share\\client.token", L"\\\\?\\UNC\\server\\share\\client.token"},
+        {L"//server/share/client.token", L"\\\\?\\UNC\\server\\share\\client.token"},
+        {L"\\\\?\\C:\\odd\\.\\name. ", L"\\\\?\\C:\\odd\\.\\name. "},
+        {L"\\\\.\\pipe\\name", L"\\\\.\\pipe\\name"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.given));
+        EXPECT_EQ(utf8(long_path_form(c.given)), utf8(c.form));
+    }
 }
 
 TEST(TokenLocation, EmptyAppDataGivesARelativePath) {
