@@ -34,11 +34,21 @@ bool is_listener_for(const SockDiagSocket& socket, const TcpEndpoint& peer) {
            (socket.local.address == peer.address || is_unspecified(socket.local));
 }
 
-// Whether the answer settles who owns the peer's side: its listener, or the connection itself while
-// an open file holds it.
+// The kernel keeps a half-open connection (SYN_RECV) and a closed one (TIME_WAIT, or FIN_WAIT2 once
+// closed) as small records without an owner and reports them with uid 0 and no inode. A full socket
+// keeps its maker's uid, also before it is accepted (its listener's) and after it is closed.
+bool is_ownerless_record(const SockDiagSocket& socket) {
+    constexpr std::uint8_t syn_recv = 3;
+    constexpr std::uint8_t fin_wait2 = 5;
+    constexpr std::uint8_t time_wait = 6;
+    return socket.inode == 0 && (socket.state == syn_recv || socket.state == fin_wait2 || socket.state == time_wait);
+}
+
+// Whether the answer settles who owns the peer's side: its listener, or the connection itself.
 std::optional<std::uint32_t> owner_in(const SockDiagSocket& socket, const TcpEndpoint& ours, const TcpEndpoint& peer) {
     if (is_listener_for(socket, peer)) return socket.uid;
-    if (socket.state != tcp_state_listen && socket.local == peer && socket.remote == ours && socket.inode != 0) {
+    if (socket.state != tcp_state_listen && socket.local == peer && socket.remote == ours &&
+        !is_ownerless_record(socket)) {
         return socket.uid;
     }
     return std::nullopt;

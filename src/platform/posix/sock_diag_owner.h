@@ -24,10 +24,11 @@ using SockDiagAsk =
     std::function<SockDiagAnswer(SockDiagFamily family, const TcpEndpoint& local, const TcpEndpoint& remote)>;
 
 // The owner of the socket at `peer` connected to `ours`, asked as IPv4 and then as IPv6 (IPv4
-// endpoints in their mapped form: a dual-stack listener on [::] accepts 127.0.0.1 too). A socket
-// that belongs to no open file (half open, not yet accepted, closing) is reported with uid 0
-// whoever made it, so its owner is taken from the listener on the peer's port instead, asked the
-// same way; the kernel answers a lookup it finds no connection for with that listener itself.
+// endpoints in their mapped form: a dual-stack listener on [::] accepts 127.0.0.1 too). A
+// connection still half open (a listener that defers accepting until data comes keeps it so) is
+// reported with uid 0 whoever listens, so its owner is taken from the listener on the peer's port
+// instead, asked the same way; the kernel answers a lookup it finds no connection for with that
+// listener itself.
 SockDiagOwner sock_diag_peer_owner(const TcpEndpoint& ours, const TcpEndpoint& peer, const SockDiagAsk& ask);
 
 }  // namespace vorna

@@ -69,6 +69,19 @@ std::string with_sequence(std::string hex, const std::string& sequence) { return
 
 SockDiagAnswer parsed(const std::string& hex) { return parse_sock_diag_answer(bytes_of(hex), 1); }
 
+// A real answer with one field of the socket's description changed: the state (byte 17), the uid
+// (bytes 80 to 83) or the inode (bytes 84 to 87).
+std::string with_state(std::string hex, const std::string& state) { return hex.replace(34, 2, state); }
+std::string with_uid(std::string hex, const std::string& uid) { return hex.replace(160, 8, uid); }
+std::string with_inode(std::string hex, const std::string& inode) { return hex.replace(168, 8, inode); }
+
+// 127.0.0.1:18787 from 127.0.0.1:47616 still in its listener's queue: a full socket, no inode yet
+const std::string queued4_other_user = with_inode(established4_other_user, "00000000");
+// the same connection closed, as the kernel's small record of it
+const std::string time_wait4 = with_inode(with_uid(with_state(established4_other_user, "06"), "00000000"), "00000000");
+const std::string fin_wait2_record4 =
+    with_inode(with_uid(with_state(established4_other_user, "05"), "00000000"), "00000000");
+
 TcpEndpoint loopback(std::uint16_t port) { return ipv4_endpoint({127, 0, 0, 1}, port); }
 TcpEndpoint mapped_any() { return ipv4_endpoint({0, 0, 0, 0}, 0); }
 
@@ -118,10 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    established4_system_account,
                    Kind::found,
                    {loopback(18789), loopback(53860), 1, 120, 0x116bb}},
-        AnswerCase{"a connection not yet accepted",
-                   half_open4_other_user,
-                   Kind::found,
-                   {loopback(18790), loopback(54206), 3, 0, 0}},
+        AnswerCase{
+            "a half-open connection", half_open4_other_user, Kind::found, {loopback(18790), loopback(54206), 3, 0, 0}},
         AnswerCase{"no such socket", no_such_socket4, Kind::not_found, {}},
         AnswerCase{
             "another error (EPERM)", std::string(no_such_socket4).replace(32, 8, "ffffffff"), Kind::unusable, {}},
@@ -224,13 +235,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{v4, false, listener4_other_user}},
                   Owner::owner,
                   65534},
-        OwnerCase{"a connection not yet accepted is its listener's, not root's",
+        OwnerCase{"a connection still in its listener's queue is that listener's",
+                  loopback(47616),
+                  loopback(18787),
+                  {{v4, false, queued4_other_user}},
+                  Owner::owner,
+                  65534},
+        OwnerCase{"a closed connection's record names nobody: the listener does",
+                  loopback(47616),
+                  loopback(18787),
+                  {{v4, false, time_wait4}, {v4, true, listener4_other_user}},
+                  Owner::owner,
+                  65534},
+        OwnerCase{"nor does a record in FIN_WAIT2",
+                  loopback(47616),
+                  loopback(18787),
+                  {{v4, false, fin_wait2_record4}, {v4, true, listener4_other_user}},
+                  Owner::owner,
+                  65534},
+        OwnerCase{"a half-open connection is its listener's, not root's",
                   loopback(54206),
                   loopback(18790),
                   {{v4, false, half_open4_other_user}, {v4, true, listener4_deferring_other_user}},
                   Owner::owner,
                   65534},
-        OwnerCase{"not yet accepted, its listener found as IPv6",
+        OwnerCase{"half open, its listener found as IPv6",
                   loopback(54206),
                   loopback(18790),
                   {{v4, false, half_open4_other_user},
@@ -238,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {v6, true, listener4_deferring_other_user}},
                   Owner::owner,
                   65534},
-        OwnerCase{"not yet accepted and no listener left: nobody",
+        OwnerCase{"half open and no listener left: nobody",
                   loopback(54206),
                   loopback(18790),
                   {{v4, false, half_open4_other_user}, {v4, true, no_such_socket4}, {v6, true, no_such_socket4}},
