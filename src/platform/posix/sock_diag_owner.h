@@ -12,8 +12,9 @@ namespace vorna {
 struct SockDiagOwner {
     enum class Kind {
         owner,        // `uid` owns the socket, or the listener that takes the connection
-        none,         // the kernel knows of neither
-        unavailable,  // the interface refused or answered in another form
+        none,         // the kernel knows the connection, but neither it nor a listener settles the owner
+        unavailable,  // the interface refused, answered in another form, or knew of no socket at all
+                      // (which is also what a kernel without TCP diagnostics answers)
     };
     Kind kind = Kind::unavailable;
     std::uint32_t uid = 0;
