@@ -84,6 +84,20 @@ test(`state path at --scale ${scale}`, async () => {
     console.log(
       `daemon_status (tiny answer): median ${median(statusMs).toFixed(2)} ms, curl of /api/pulse ${median(curlPulseMs).toFixed(2)} ms`,
     );
+    // The goals: the page's growth with the body beyond curl's, and daemon_state against curl + the
+    // bare bridge + the page's own JSON.parse; beside them the engine's own growth (the floor
+    // program reading the pulse instead of the state).
+    const pulseText = await (await daemon.get("/api/pulse")).text();
+    const engineTiny = median(await engineFloor(pulseText, runs));
+    const growth = page - median(statusMs) - (median(curl) - median(curlPulseMs));
+    const goal = median(curl) + median(bridgeMs) + median(parseMs);
+    console.log(
+      `growth beyond curl's: ${growth.toFixed(2)} ms; the engine floor's own growth from the pulse to this body: ${(engine - engineTiny).toFixed(2)} ms`,
+    );
+    console.log(
+      `daemon_state / (curl + bare bridge + JSON.parse = ${goal.toFixed(2)} ms): ${(page / goal).toFixed(2)}x; ` +
+        `/ (curl + engine floor) ${(page / (median(curl) + engine)).toFixed(2)}x`,
+    );
   } finally {
     await app.stop();
     await daemon.stop();

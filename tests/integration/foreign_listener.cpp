@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr char ready_mark = 'R';
 constexpr int silence_ms = 1000;
+constexpr int defer_accept_seconds = 30;
 
 bool write_all(int fd, const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);
@@ -77,10 +79,16 @@ int bound_listener(std::uint16_t port, ListenerAddress where) {
     return ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? listener : -1;
 }
 
-[[noreturn]] void run_child(std::uint16_t port, uid_t uid, ListenerAddress where, int to_parent) {
+[[noreturn]] void run_child(std::uint16_t port, uid_t uid, ListenerAddress where, Accepting accepting, int to_parent) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(2);
     const int listener = bound_listener(port, where);
-    if (listener < 0 || ::listen(listener, 8) != 0) ::_exit(3);
+    if (listener < 0) ::_exit(3);
+    if (accepting == Accepting::on_first_data &&
+        ::setsockopt(listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, &defer_accept_seconds, sizeof defer_accept_seconds) !=
+            0) {
+        ::_exit(3);
+    }
+    if (::listen(listener, 8) != 0) ::_exit(3);
     if (!write_all(to_parent, &ready_mark, 1)) ::_exit(4);
     for (;;) {
         const int connection = ::accept(listener, nullptr, nullptr);
@@ -98,13 +106,13 @@ int bound_listener(std::uint16_t port, ListenerAddress where) {
 
 bool ForeignListener::can_start() { return ::geteuid() == 0; }
 
-ForeignListener::ForeignListener(std::uint16_t port, uid_t uid, ListenerAddress address) {
+ForeignListener::ForeignListener(std::uint16_t port, uid_t uid, ListenerAddress address, Accepting accepting) {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
         ::close(pipe_ends[0]);
-        run_child(port, uid, address, pipe_ends[1]);
+        run_child(port, uid, address, accepting, pipe_ends[1]);
     }
     ::close(pipe_ends[1]);
     from_child_ = pipe_ends[0];

@@ -15,11 +15,16 @@ namespace vorna::test_support {
 // 127.0.0.1 alone, or [::] with IPv4 mapped in, which accepts 127.0.0.1 too and shows in tcp6.
 enum class ListenerAddress { loopback, dual_stack_any };
 
+// At once, or only once the client has sent data (TCP_DEFER_ACCEPT): until then the kernel holds
+// the connection half open, which its socket diagnostics report as root's.
+enum class Accepting { at_once, on_first_data };
+
 class ForeignListener {
 public:
     // Listens on `address` at `port` as `uid` (and the group of the same number), with no other
     // groups. Only root can start one: check can_start() first.
-    ForeignListener(std::uint16_t port, uid_t uid, ListenerAddress address = ListenerAddress::loopback);
+    ForeignListener(std::uint16_t port, uid_t uid, ListenerAddress address = ListenerAddress::loopback,
+                    Accepting accepting = Accepting::at_once);
     ~ForeignListener();
     ForeignListener(const ForeignListener&) = delete;
     ForeignListener& operator=(const ForeignListener&) = delete;

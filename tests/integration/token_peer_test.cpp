@@ -6,6 +6,10 @@
 #include "api/stream.h"
 #include "framework/testing/fake_app.h"
 #include "foreign_listener.h"
+#include "platform/posix/proc_peer_owner.h"
+#include "platform/posix/sock_diag_owner.h"
+#include "platform/socket.h"
+#include "platform/socket_endpoints.h"
 #include "support/scripted_peer.h"
 #include "support/test_env.h"
 #include "watcher/watcher.h"
@@ -14,10 +18,25 @@ namespace vorna {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::Accepting;
 using test_support::ForeignListener;
+using test_support::ListenerAddress;
 
 constexpr uid_t other_user = 65534;    // nobody: a regular id, above UID_MIN
 constexpr uid_t system_account = 120;  // below UID_MIN, as services are made
+
+struct ListenerKind {
+    ListenerAddress where;
+    Accepting accepting;
+    const char* what;
+};
+
+const ListenerKind listener_kinds[] = {
+    {ListenerAddress::loopback, Accepting::at_once, "127.0.0.1"},
+    {ListenerAddress::dual_stack_any, Accepting::at_once, "[::], IPv4 mapped in"},
+    // the daemon's side stays half open until data comes, and the kernel reports such a socket as root's
+    {ListenerAddress::loopback, Accepting::on_first_data, "127.0.0.1, accepting on the first data"},
+};
 
 class TokenPeer : public ::testing::Test {
 protected:
@@ -35,9 +54,9 @@ protected:
 };
 
 TEST_F(TokenPeer, AnotherUsersListenerGetsNoCommandRequest) {
-    for (const auto where : {test_support::ListenerAddress::loopback, test_support::ListenerAddress::dual_stack_any}) {
-        SCOPED_TRACE(where == test_support::ListenerAddress::loopback ? "127.0.0.1" : "[::], IPv4 mapped in");
-        ForeignListener listener(port, other_user, where);
+    for (const auto& [where, accepting, what] : listener_kinds) {
+        SCOPED_TRACE(what);
+        ForeignListener listener(port, other_user, where, accepting);
         ASSERT_TRUE(listener.ready());
 
         const auto got = api_get("/api/state", 5s);
@@ -83,6 +102,28 @@ TEST_F(TokenPeer, ASystemAccountsListenerGetsTheRequest) {
     ASSERT_TRUE(received.has_value());
     EXPECT_TRUE(received->starts_with("GET /api/state HTTP/1.1\r\n"));
     EXPECT_NE(received->find("X-VORNA-Token: "), std::string::npos);
+}
+
+// Each of the two ways of finding the owner, on its own: the kernel's socket diagnostics, which the
+// check asks, and /proc/net/tcp and tcp6, which it reads only where netlink is refused.
+TEST_F(TokenPeer, BothLookupsNameTheOwnerOfTheDaemonsSide) {
+    for (const auto uid : {other_user, system_account}) {
+        for (const auto& [where, accepting, what] : listener_kinds) {
+            SCOPED_TRACE(std::string(what) + ", uid " + std::to_string(uid));
+            ForeignListener listener(port, uid, where, accepting);
+            ASSERT_TRUE(listener.ready());
+            const auto socket = connect_loopback(port);
+            ASSERT_TRUE(socket.has_value());
+            const auto ours = local_endpoint(*socket);
+            const auto peer = remote_endpoint(*socket);
+            ASSERT_TRUE(ours && peer);
+
+            const auto asked = sock_diag_peer_owner(*ours, *peer, ask_sock_diag);
+            EXPECT_EQ(asked.kind, SockDiagOwner::Kind::owner);
+            EXPECT_EQ(asked.uid, uid);
+            EXPECT_EQ(proc_peer_owner(*ours, *peer), uid);
+        }
+    }
 }
 
 }  // namespace

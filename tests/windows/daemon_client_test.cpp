@@ -3,10 +3,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "api/outcome.h"
 #include "api/token.h"
 #include "platform/file_metadata.h"
 #include "platform/socket.h"
+#include "platform/win32/long_path.h"
 #include "platform/win32/wide.h"
 #include "support/scripted_peer.h"
 #include "support/test_env.h"
@@ -94,6 +98,126 @@ TEST(TokenLocation, AppDataPathWithBackslashes) {
     EXPECT_EQ(load_client_token().error(), path + " does not hold a client token; pair again");
     dir.write("local.vorna.desktop\\client.token", test_support::sample_client_token() + "\r\n");
     EXPECT_EQ(load_client_token(), test_support::sample_client_token());
+}
+
+// Folders below `base` deeper than the plain form's 260 characters, made and removed in the long
+// form (the standard library's own calls stop at the plain form's limit).
+class DeepFolder {
+public:
+    explicit DeepFolder(const std::filesystem::path& base) : base_(base.wstring()) {
+        std::replace(base_.begin(), base_.end(), L'/', L'\\');  // the long form takes backslashes only
+        std::wstring path = base_;
+        for (int level = 0; level < 5; ++level) {
+            path += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + level));
+            if (!::CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) return;
+            made_.push_back(path);
+        }
+    }
+    ~DeepFolder() {
+        for (const auto& file : files_) ::DeleteFileW((L"\\\\?\\" + file).c_str());
+        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+            ::RemoveDirectoryW((L"\\\\?\\" + *folder).c_str());
+        }
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    bool made() const { return made_.size() == 5; }
+    // The deepest folder, in the plain form, below `base`.
+    std::wstring relative() const { return made_.back().substr(base_.size() + 1); }
+    std::wstring path() const { return made_.back(); }
+
+    bool write(const std::wstring& name, const std::string& content) {
+        const std::wstring file = path() + L"\\" + name;
+        const HANDLE handle = ::CreateFileW((L"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        files_.push_back(file);
+        DWORD written = 0;
+        const bool ok = ::WriteFile(handle, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                        written == content.size();
+        ::CloseHandle(handle);
+        return ok;
+    }
+
+private:
+    std::wstring base_;
+    std::vector<std::wstring> made_;
+    std::vector<std::wstring> files_;
+};
+
+std::string utf8(const std::wstring& text) { return *wide_to_utf8(text); }
+
+TEST(TokenLocation, PathsLongerThanThePlainFormsLimitAreRead) {
+    TempDir dir;
+    DeepFolder deep(dir.path());
+    ASSERT_TRUE(deep.made());
+    ASSERT_TRUE(deep.write(L"client.token", test_support::sample_client_token() + "\r\n"));
+    const std::string path = utf8(deep.path() + L"\\client.token");
+    ASSERT_GT(path.size(), 300u);
+
+    std::string forward = path;
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    for (const auto& given : {path, forward}) {
+        SCOPED_TRACE(given);
+        ScopedEnv env("VORNA_CLIENT_TOKEN_FILE", given);
+        EXPECT_EQ(load_client_token(), test_support::sample_client_token());
+    }
+
+    // relative to the working folder
+    wchar_t before[MAX_PATH];
+    ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, before), 0u);
+    ASSERT_TRUE(::SetCurrentDirectoryW(dir.path().wstring().c_str()));
+    {
+        ScopedEnv env("VORNA_CLIENT_TOKEN_FILE", utf8(deep.relative() + L"\\client.token"));
+        EXPECT_EQ(load_client_token(), test_support::sample_client_token());
+    }
+    ::SetCurrentDirectoryW(before);
+
+    // through APPDATA: the folder of 300 characters and more holds local.vorna.desktop
+    const std::wstring appdata = deep.path();
+    ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + appdata + L"\\local.vorna.desktop").c_str(), nullptr));
+    ScopedEnv file("VORNA_CLIENT_TOKEN_FILE", std::nullopt);
+    ScopedEnv env("APPDATA", utf8(appdata));
+    const std::string joined = utf8(appdata) + "\\local.vorna.desktop\\client.token";
+    EXPECT_EQ(load_client_token().error(), not_paired_message(joined));
+    ASSERT_TRUE(deep.write(L"local.vorna.desktop\\client.token", "not a token"));
+    EXPECT_EQ(load_client_token().error(), joined + " does not hold a client token; pair again");
+    ASSERT_TRUE(deep.write(L"local.vorna.desktop\\client.token", test_support::sample_client_token()));
+    EXPECT_EQ(load_client_token(), test_support::sample_client_token());
+    ::DeleteFileW((L"\\\\?\\" + appdata + L"\\local.vorna.desktop\\client.token").c_str());
+    ::RemoveDirectoryW((L"\\\\?\\" + appdata + L"\\local.vorna.desktop").c_str());
+}
+
+// Wine opens plain paths of any length, so the case above passes there with or without the long
+// form; the form itself is checked here.
+TEST(LongPathForm, IsAbsoluteNormalisedAndPrefixed) {
+    wchar_t here[MAX_PATH];
+    ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, here), 0u);
+    std::wstring cwd = here;
+    if (cwd.back() != L'\\') cwd += L'\\';
+    const std::wstring drive = cwd.substr(0, 2);  // "C:"
+    struct Case {
+        std::wstring given;
+        std::wstring form;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\me\\client.token", L"\\\\?\\C:\\Users\\me\\client.token"},
+        {L"C:/Users/me/client.token", L"\\\\?\\C:\\Users\\me\\client.token"},
+        {L"C:\\Users\\me\\..\\you\\.\\client.token", L"\\\\?\\C:\\Users\\you\\client.token"},
+        {L"C:\\Users\\me\\client.token. ", L"\\\\?\\C:\\Users\\me\\client.token"},
+        {L"local.vorna.desktop\\client.token", L"\\\\?\\" + cwd + L"local.vorna.desktop\\client.token"},
+        {L"\\client.token", L"\\\\?\\" + drive + L"\\client.token"},
+        {L"\\\\server\\share\\client.token", L"\\\\?\\UNC\\server\\share\\client.token"},
+        {L"//server/share/client.token", L"\\\\?\\UNC\\server\\share\\client.token"},
+        {L"\\\\?\\C:\\odd\\.\\name. ", L"\\\\?\\C:\\odd\\.\\name. "},
+        {L"\\\\.\\pipe\\name", L"\\\\.\\pipe\\name"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.given));
+        EXPECT_EQ(utf8(long_path_form(c.given)), utf8(c.form));
+    }
 }
 
 TEST(TokenLocation, EmptyAppDataGivesARelativePath) {

@@ -13,6 +13,7 @@
 #include "platform/peer_trust.h"
 #include "platform/socket.h"
 #include "platform/tcp_owner.h"
+#include "platform/win32/process_sessions.h"
 #include "platform/win32/tcp_table.h"
 #include "support/scripted_peer.h"
 #include "windows/wine.h"
@@ -66,6 +67,16 @@ TEST(TcpTable, NamesThisProcessAsTheOwnerOfBothSides) {
     const auto entries = tcp_entries_with_owner_pids();
     EXPECT_EQ(peer_owner(entries, connection.theirs(), connection.ours()), ::GetCurrentProcessId());
     EXPECT_EQ(peer_owner(entries, connection.ours(), connection.theirs()), ::GetCurrentProcessId());
+}
+
+TEST(ProcessSessions, ListThisProcessInItsSession) {
+    DWORD own_session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(::GetCurrentProcessId(), &own_session));
+    const auto processes = process_sessions();
+    ASSERT_FALSE(processes.empty());
+    const auto verdict = peer_session_verdict(processes, ::GetCurrentProcessId(), ::GetCurrentProcessId());
+    EXPECT_EQ(verdict.kind, SessionVerdict::Kind::trusted);
+    EXPECT_EQ(verdict.session, own_session);
 }
 
 TEST(PeerTrust, AListenerOfThisProcessMayReceiveTheToken) {

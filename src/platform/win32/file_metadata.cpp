@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/long_path.h"
 #include "platform/win32/wide.h"
 
 namespace vorna {
@@ -16,7 +17,8 @@ std::expected<std::wstring, IoError> native_path(std::string_view path) {
     }
     auto wide = utf8_to_wide(path);
     if (!wide) return std::unexpected(IoError{IoErrorKind::invalid_input, "path is not valid Unicode"});
-    return std::move(*wide);
+    // the long form: a token file may lie deeper than the plain form's 260 characters
+    return long_path_form(*wide);
 }
 
 }  // namespace

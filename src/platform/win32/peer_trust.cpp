@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "platform/peer_session.h"
 #include "platform/socket_endpoints.h"
 #include "platform/tcp_owner.h"
+#include "platform/win32/process_sessions.h"
 #include "platform/win32/tcp_table.h"
 
 namespace vorna {
@@ -36,17 +38,20 @@ std::expected<void, IoError> check_token_peer(const Socket& socket) {
     auto pid = peer_owner(entries, *ours, *peer);
     // process 0 owns no live socket: the row names no owner, and the listener tells instead
     if (pid == 0u) pid = listener_owner(entries, *peer);
-    DWORD session = 0;
-    DWORD own_session = 0;
-    if (!pid || *pid == 0 || !::ProcessIdToSessionId(*pid, &session) ||
-        !::ProcessIdToSessionId(::GetCurrentProcessId(), &own_session)) {
-        return std::unexpected(IoError{IoErrorKind::permission_denied, unknown_peer_text(peer->port)});
-    }
-    // session 0 holds the services, the daemon among them
-    if (session != 0 && session != own_session) {
-        return std::unexpected(
-            IoError{IoErrorKind::permission_denied,
-                    foreign_peer_text(peer->port, "another user's session (session " + std::to_string(session) + ")")});
+    if (!pid) return std::unexpected(IoError{IoErrorKind::permission_denied, unknown_peer_text(peer->port)});
+
+    // The process list carries every session without a right on the process: a standard user may
+    // not open a service's process to ask it.
+    const auto verdict = peer_session_verdict(process_sessions(), *pid, ::GetCurrentProcessId());
+    switch (verdict.kind) {
+        case SessionVerdict::Kind::trusted:
+            break;
+        case SessionVerdict::Kind::foreign:
+            return std::unexpected(IoError{IoErrorKind::permission_denied,
+                                           foreign_peer_text(peer->port, "another user's session (session " +
+                                                                             std::to_string(verdict.session) + ")")});
+        case SessionVerdict::Kind::unknown:
+            return std::unexpected(IoError{IoErrorKind::permission_denied, unknown_peer_text(peer->port)});
     }
     return {};
 }
