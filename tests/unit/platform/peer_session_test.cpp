@@ -29,7 +29,9 @@ class PeerSession : public ::testing::TestWithParam<SessionCase> {};
 TEST_P(PeerSession, FollowsTheSessionRule) {
     const auto verdict = peer_session_verdict(GetParam().processes, GetParam().peer_pid, own_pid);
     EXPECT_EQ(verdict.kind, GetParam().kind);
-    if (verdict.kind == SessionVerdict::Kind::foreign) EXPECT_EQ(verdict.session, GetParam().session);
+    if (verdict.kind == SessionVerdict::Kind::foreign) {
+        EXPECT_EQ(verdict.session, GetParam().session);
+    }
 }
 
 using Kind = SessionVerdict::Kind;

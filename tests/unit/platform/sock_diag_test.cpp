@@ -201,7 +201,9 @@ TEST_P(SockDiagPeerOwner, AsksInTurnAndJudgesTheAnswers) {
         });
     EXPECT_EQ(asked, c.steps.size());
     EXPECT_EQ(owner.kind, c.kind);
-    if (owner.kind == SockDiagOwner::Kind::owner) EXPECT_EQ(owner.uid, c.uid);
+    if (owner.kind == SockDiagOwner::Kind::owner) {
+        EXPECT_EQ(owner.uid, c.uid);
+    }
 }
 
 constexpr auto v4 = SockDiagFamily::ipv4;
