@@ -47,3 +47,9 @@ export function FocusGuard(props: { onGone: () => void }) {
   onCleanup(() => queueMicrotask(onGone));
   return null;
 }
+
+/** Where the focus goes when the control that held it left the view: the view's heading (the
+ * shell's one first-level heading), else the page's main region. */
+export function viewHeading(): HTMLElement | null {
+  return document.querySelector<HTMLElement>("h1[tabindex]") ?? document.querySelector<HTMLElement>("main");
+}
