@@ -201,6 +201,32 @@ describe("the Overview", () => {
 });
 
 describe("the Findings rows", () => {
+  const row = (title: RegExp) => screen.getByRole("button", { name: title });
+
+  it.each([
+    {
+      what: "the row now in its place",
+      next: findings,
+      want: () => row(/Weak password policy/),
+    },
+    {
+      what: "the last row when the list got shorter",
+      next: findings.slice(0, 1),
+      want: () => row(/Open port 445/),
+    },
+    {
+      what: "the filter field when no row is left",
+      next: [],
+      want: () => screen.getByRole("textbox", { name: "Filter findings" }),
+    },
+  ])("hand the focus of a row drawn anew to $what", async ({ next, want }) => {
+    show(() => <FindingsView />, { findings });
+    row(/Weak password policy/).focus();
+    refresh({ findings: next });
+    await Promise.resolve();
+    expect(focused()).toBe(want());
+  });
+
   it("keep no highlight after a refresh, as every record is replaced", async () => {
     show(() => <FindingsView />, { findings });
     const row = screen.getByRole("button", { name: /Weak password policy/ });
