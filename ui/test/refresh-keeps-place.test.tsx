@@ -166,12 +166,32 @@ describe("the Review cards", () => {
     expect(focused()).toBe(button);
   });
 
-  it("give the focus to the section's heading when the focused group is gone", async () => {
+  it.each([
+    ["one of two", [question("q1", "Is the backup expected?")]],
+    ["the last", []],
+  ])("give the focus to the section's heading when the focused group, %s, is gone", async (_, questions) => {
     show(() => <ReviewView />, data);
     buttonIn('[data-question-group="Is the tunnel yours?"]', "No").focus();
-    refresh({ ...data, questions: [question("q1", "Is the backup expected?")] });
+    refresh({ ...data, questions });
     await Promise.resolve();
     expect(focused()).toBe(screen.getByRole("heading", { name: "Questions" }));
+  });
+});
+
+describe("the confirmation bar of a group", () => {
+  it("takes the focus from the pressed answer button and gives it back on Cancel", async () => {
+    show(() => <ReviewView />, {
+      questions: [question("q1", "Is the backup expected?"), question("q2", "Is the backup expected?")],
+    });
+    const group = document.querySelector('[data-question-group="Is the backup expected?"]') as HTMLElement;
+    const no = within(group).getByRole("button", { name: "No" });
+    no.focus();
+    fireEvent.click(no);
+    await Promise.resolve();
+    expect(focused()).toBe(within(group).getByRole("button", { name: "Answer no for 2" }));
+    fireEvent.click(within(group).getByRole("button", { name: "Cancel" }));
+    await Promise.resolve();
+    expect(focused()).toBe(within(group).getByRole("button", { name: "Yes" }));
   });
 });
 

@@ -2,7 +2,7 @@
 // brings fresh objects, and an element drawn per object would be made anew on each refresh,
 // taking the keyboard focus, an open list or a highlight with it. Here an item's element lives
 // while an item with its key is listed, and its content follows the item of the moment.
-import { createComputed, createMemo, For, on, type Accessor, type JSX } from "solid-js";
+import { createComputed, createMemo, For, on, onCleanup, type Accessor, type JSX } from "solid-js";
 
 export interface KeyedProps<T> {
   each: readonly T[];
@@ -31,6 +31,8 @@ export function Keyed<T>(props: KeyedProps<T>) {
   // A row moved to another place is taken out of the document and put back, which drops the
   // focus; so does a row that went. Noted before the rows change, mended once they have.
   createComputed(on(keys, () => keepFocus(props.focusFallback), { defer: true }));
+  // the whole list going (its last item gone, an empty text in its place) is the same
+  onCleanup(() => keepFocus(props.focusFallback));
   return (
     <For each={keys()}>
       {(key, index) => {

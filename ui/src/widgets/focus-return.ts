@@ -53,3 +53,13 @@ export function FocusGuard(props: { onGone: () => void }) {
 export function viewHeading(): HTMLElement | null {
   return document.querySelector<HTMLElement>("h1[tabindex]") ?? document.querySelector<HTMLElement>("main");
 }
+
+/** For a `ref`: the element takes the focus once it is drawn if the focus fell to nothing meanwhile,
+ * as when it replaced the control that held it. */
+export function takeLostFocus(el: HTMLElement): void {
+  const holder = document.activeElement;
+  if (holder === null || holder === document.body) return;
+  queueMicrotask(() => {
+    if (document.activeElement === null || document.activeElement === document.body) el.focus();
+  });
+}
