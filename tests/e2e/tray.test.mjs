@@ -153,6 +153,8 @@ describe("quitting under a fast pulse stream", () => {
         await new Promise((resolve) => setTimeout(resolve, Math.floor(Math.random() * 500)));
         await host.click(item, QUIT);
         assert.deepEqual(await exited, { code: 0, signal: null }, `round ${round}: ${stderr}`);
+        // the engine's orderly close says nothing either
+        assert.equal(stderr, "", `round ${round}`);
       } finally {
         child.kill("SIGKILL");
       }

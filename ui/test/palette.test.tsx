@@ -260,6 +260,36 @@ describe("CommandPalette", () => {
     expect(highlighted()).toBe("view-settings");
   });
 
+  it.each([
+    {
+      what: "the same entries keep the highlight where it was moved",
+      next: (data: DaemonState) => data,
+      keeps: true,
+    },
+    {
+      what: "other entries start at the first",
+      next: (data: DaemonState): DaemonState => ({
+        ...data,
+        jobs: [...(data.jobs ?? []), job("winrm", "Remote shell")],
+      }),
+      keeps: false,
+    },
+  ])("on a new state, $what", async ({ next, keeps }) => {
+    const { api } = openPalette();
+    fireEvent.input(field(), { target: { value: "i" } });
+    await waitFor(() => expect(highlighted()).toBe("search-all"));
+    const before = ids();
+    const third = before[2] as string;
+    fireEvent.keyDown(field(), { key: "ArrowDown" });
+    fireEvent.keyDown(field(), { key: "ArrowDown" });
+    expect(highlighted()).toBe(third);
+    api.store.data = structuredClone(next(state));
+    api.store.reads += 1;
+    await waitFor(() => expect(ids().length).toBeGreaterThan(0));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(highlighted()).toBe(keeps ? third : "search-all");
+  });
+
   it("Enter on search-all shows the matching findings and empties the query", async () => {
     const { store } = openPalette();
     fireEvent.input(field(), { target: { value: "  port  " } });

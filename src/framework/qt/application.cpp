@@ -16,6 +16,7 @@
 #include "platform/fatal.h"
 #include "platform/memory_arenas.h"
 #include "framework/qt/content_only_interceptor.h"
+#include "framework/qt/engine_close.h"
 #include "framework/qt/engine_flags.h"
 #include "framework/qt/main_thread.h"
 #include "framework/qt/notifications.h"
@@ -88,11 +89,16 @@ QtApp::QtApp(AppBuilder builder, AppConfig config, QWebEngineProfile* profile)
 
 QtApp::~QtApp() {
     remove_trays();
+    close_windows();
+}
+
+void QtApp::close_windows() {
     {
         std::lock_guard lock(labels_mutex_);
         labels_.clear();
     }
     windows_.clear();
+    bridge_host_.answers = nullptr;  // the profile owns it
 }
 
 void QtApp::remove_trays() {
@@ -237,9 +243,10 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
     const EngineStartEnvironment start_environment = apply_engine_flags();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(to_q(config.identifier));
-    // Nothing built from here on is ever torn down: the detached threads (the watcher, command
-    // tasks) may be inside the application, its tray or Qt's application object at any moment,
-    // and the process ends right after the loop. QApplication keeps a reference to its argc.
+    // Nothing built from here on is torn down but the web engine's windows and profile: the detached
+    // threads (the watcher, command tasks) may be inside the application, its tray or Qt's
+    // application object at any moment, and the process ends right after the loop and the engine's
+    // close. QApplication keeps a reference to its argc.
     static char unnamed[] = "vorna-desktop";
     auto* process = new QtProcess(argc > 0 && argv[0] != nullptr ? argv[0] : unnamed);
     restore_start_environment(start_environment);
@@ -278,6 +285,8 @@ std::expected<int, FrameworkError> run_application(AppBuilder builder, AppConfig
 
     const int status = QApplication::exec();
     app->remove_trays();
+    // what the page stored reaches the disk before the process ends
+    close_engine(*app, profile, status, engine_close_limit);
     return status;
 }
 

@@ -51,6 +51,9 @@ public:
     void run_setup();
     // Takes the tray icons off the screen; the icons, windows and pages stay.
     void remove_trays();
+    // Destroys the windows and their pages, which must go before their profile; the application
+    // itself stays for the threads that may still call it.
+    void close_windows();
 
 private:
     bool window_close_requested(WebWindow& window);

@@ -4,7 +4,7 @@ import { batch, createEffect, createMemo, createSignal, on } from "solid-js";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../store";
 import { createFocusReturn, FocusGuard } from "../widgets/focus-return";
-import { entryIds, paletteEntries } from "./entries";
+import { entryIds, paletteEntries, sameIds } from "./entries";
 import { PaletteList } from "./PaletteList";
 import type { PaletteActionDeps } from "./actions";
 
@@ -17,7 +17,10 @@ export function CommandPalette() {
   let input: HTMLInputElement | undefined;
 
   const entries = createMemo(() => paletteEntries(query(), store.data));
-  createEffect(() => setHighlight(entryIds(entries())[0] ?? ""));
+  // Every new state derives the entries anew; only other ids, or the same in another order, are
+  // other entries, which start at the first. The same ones keep the highlight where the user put it.
+  const ids = createMemo(() => entryIds(entries()), undefined, { equals: sameIds });
+  createEffect(on(ids, (list) => setHighlight(list[0] ?? "")));
 
   const close = () =>
     batch(() => {

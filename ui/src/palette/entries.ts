@@ -85,3 +85,8 @@ export function entryIds(entries: PaletteEntries): string[] {
     ...entries.views.map((entry) => entry.id),
   ];
 }
+
+/** The same identifiers in the same order. */
+export function sameIds(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((id, i) => id === b[i]);
+}

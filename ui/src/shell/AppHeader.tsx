@@ -67,7 +67,10 @@ export function AppHeader() {
 
   return (
     <header class="material sticky top-0 z-10 flex h-[52px] shrink-0 items-center gap-3 border-b border-gray-300 px-6">
-      <h1 class="text-heading-16">{viewLabel(store.view)}</h1>
+      {/* takes the focus when the control that held it has left the view */}
+      <h1 tabindex="-1" class="text-heading-16 outline-none">
+        {viewLabel(store.view)}
+      </h1>
       <ScorePill />
       <div class="ml-auto flex items-center gap-1.5">
         <button

@@ -1,5 +1,6 @@
-import { For, Show } from "solid-js";
+import { Show } from "solid-js";
 import { ToggleGroup } from "@kobalte/core/toggle-group";
+import { Keyed } from "./Keyed";
 
 export interface SegmentItem {
   value: string;
@@ -26,16 +27,17 @@ export function SegmentedControl(props: SegmentedControlProps) {
       value={chosen()}
       onChange={(value) => props.onChange?.(value ?? "")}
     >
-      <For each={props.items}>
+      {/* a toggle per value: new counts change its text, not the element that may hold the focus */}
+      <Keyed each={props.items} by={(item) => item.value}>
         {(item) => (
-          <ToggleGroup.Item value={item.value} class="seg-item" data-state={chosen() === item.value ? "on" : "off"}>
-            {item.label}
-            <Show when={item.count !== undefined}>
-              <span class={`tabular ${item.tone ?? "text-gray-700"}`}>{item.count}</span>
+          <ToggleGroup.Item value={item().value} class="seg-item" data-state={chosen() === item().value ? "on" : "off"}>
+            {item().label}
+            <Show when={item().count !== undefined}>
+              <span class={`tabular ${item().tone ?? "text-gray-700"}`}>{item().count}</span>
             </Show>
           </ToggleGroup.Item>
         )}
-      </For>
+      </Keyed>
     </ToggleGroup>
   );
 }

@@ -16,10 +16,17 @@ export interface SelectMenuProps {
   width?: string;
 }
 
+/** Same values with the same labels, in the same order. */
+export function sameItems(a: readonly SelectItem[], b: readonly SelectItem[]): boolean {
+  return a.length === b.length && a.every((item, i) => item.value === b[i]?.value && item.label === b[i]?.label);
+}
+
 /** A single-choice select; choosing the chosen item only closes the list. */
 export function SelectMenu(props: SelectMenuProps) {
-  // The kit reads its options and value many times while it is made: one copy, one lookup.
-  const options = createMemo(() => [...props.items]);
+  // The kit reads its options and value many times while it is made: one copy, one lookup. The
+  // copy is kept while the items stay the same, so a refresh that brings the same choices as fresh
+  // objects leaves an open list, its options and the one that holds the focus as they are.
+  const options = createMemo(() => [...props.items], undefined, { equals: sameItems });
   const chosen = createMemo(() => options().find((item) => item.value === (props.value ?? "")) ?? null);
   const shown = () => chosen() ?? options()[0] ?? null;
   return (

@@ -47,3 +47,19 @@ export function FocusGuard(props: { onGone: () => void }) {
   onCleanup(() => queueMicrotask(onGone));
   return null;
 }
+
+/** Where the focus goes when the control that held it left the view: the view's heading (the
+ * shell's one first-level heading), else the page's main region. */
+export function viewHeading(): HTMLElement | null {
+  return document.querySelector<HTMLElement>("h1[tabindex]") ?? document.querySelector<HTMLElement>("main");
+}
+
+/** For a `ref`: the element takes the focus once it is drawn if the focus fell to nothing meanwhile,
+ * as when it replaced the control that held it. */
+export function takeLostFocus(el: HTMLElement): void {
+  const holder = document.activeElement;
+  if (holder === null || holder === document.body) return;
+  queueMicrotask(() => {
+    if (document.activeElement === null || document.activeElement === document.body) el.focus();
+  });
+}

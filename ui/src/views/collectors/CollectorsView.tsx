@@ -1,8 +1,10 @@
-import { createMemo, createSignal, For } from "solid-js";
+import { createMemo, createSignal } from "solid-js";
 import Play from "lucide-solid/icons/play";
 import { collectorStatus, countCollectors, jobsOf, textOf, type CollectorJob } from "../../derive";
 import { failureText } from "../../bridge";
 import { useStore } from "../../store";
+import { viewHeading } from "../../widgets/focus-return";
+import { Keyed } from "../../widgets/Keyed";
 import { orderCollectors, statusLine, statusLooks } from "./collector-rows";
 
 function CountCard(props: { label: string; value: number; tone: string }) {
@@ -83,11 +85,17 @@ export function CollectorsView() {
         <CountCard label="Errors" value={counts().error} tone={counts().error > 0 ? "text-red-900" : ""} />
       </div>
       <div class="card divide overflow-hidden">
-        <For each={ordered()}>
+        {/* a row per collector name: a refresh changes its texts, not its Run button */}
+        <Keyed each={ordered()} by={(job) => textOf(job.name)} focusFallback={viewHeading}>
           {(job) => (
-            <CollectorRow job={job} now={now()} pending={pending().has(textOf(job.name))} onRun={() => void run(job)} />
+            <CollectorRow
+              job={job()}
+              now={now()}
+              pending={pending().has(textOf(job().name))}
+              onRun={() => void run(job())}
+            />
           )}
-        </For>
+        </Keyed>
       </div>
     </div>
   );

@@ -18,13 +18,17 @@ export function FindingsToolbar(props: FindingsToolbarProps) {
   // Built once per state: the widgets read their items more than once while they are made.
   const segments = createMemo(() => severityItems(props.total, props.counts));
   const collectors = createMemo(() => collectorItems(props.choices));
-  const clear = () =>
+  let field: HTMLInputElement | undefined;
+  const clear = () => {
     batch(() => {
       store.query = "";
       store.severity = null;
       store.host = "";
       store.job = "";
     });
+    // the pressed button has gone with the filters; the filter field is the nearest place to be
+    field?.focus();
+  };
   return (
     <div class="flex flex-wrap items-center gap-2">
       <div class="relative w-64">
@@ -34,6 +38,7 @@ export function FindingsToolbar(props: FindingsToolbarProps) {
           aria-hidden="true"
         />
         <input
+          ref={field}
           class="input pl-8"
           type="text"
           placeholder="Filter findings"

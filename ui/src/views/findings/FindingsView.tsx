@@ -3,6 +3,7 @@ import { countSeverities, filterFindings, findingsOf } from "../../derive";
 import { useStore } from "../../store";
 import { FindingRow, rowHeight } from "./FindingRow";
 import { FindingsToolbar } from "./FindingsToolbar";
+import { keepFocusInPlace } from "./focus-in-place";
 import { createLaterFill } from "./later-fill";
 import { collectorChoices, emptyText, moreText, pageStep } from "./values";
 
@@ -50,13 +51,23 @@ export function FindingsView() {
     ),
   );
   const isSelected = createSelector(() => (store.reads === selectedAt() ? store.selected : null));
+  // Nothing identifies a finding but its record, so a refresh draws every row anew; a focused row
+  // hands the focus to the row now in its place, or to the filter field when the list is shorter.
+  let list: HTMLDivElement | undefined;
+  createComputed(
+    on(
+      rows,
+      () => keepFocusInPlace(list, () => root?.querySelector<HTMLInputElement>('input[aria-label="Filter findings"]')),
+      { defer: true },
+    ),
+  );
 
   return (
     <div ref={root} class="flex flex-col gap-4">
       <FindingsToolbar total={all().length} shown={shown().length} counts={counts()} choices={choices()} />
       <div class="card overflow-hidden">
         <Show when={rows().length > 0} fallback={<div class="empty">{emptyText(all().length, store.error)}</div>}>
-          <div class="divide">
+          <div ref={list} class="divide">
             <For each={rows()}>
               {(finding, index) => (
                 <FindingRow

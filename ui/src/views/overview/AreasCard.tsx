@@ -1,5 +1,5 @@
-import { For } from "solid-js";
 import { numberText, scoreTone, textOf, type AreaScore } from "../../derive";
+import { Keyed } from "../../widgets/Keyed";
 import { scoreOf, toneColour } from "./values";
 
 function AreaRow(props: { area: AreaScore }) {
@@ -27,7 +27,9 @@ export function AreasCard(props: { areas: readonly AreaScore[] }) {
         <span class="meta">verified score per area</span>
       </div>
       <div class="grid grid-cols-[auto_1fr_auto] items-center gap-x-4 gap-y-2.5 px-5 pb-5">
-        <For each={props.areas}>{(area) => <AreaRow area={area} />}</For>
+        <Keyed each={props.areas} by={(area) => textOf(area.name)}>
+          {(area) => <AreaRow area={area()} />}
+        </Keyed>
       </div>
     </div>
   );

@@ -1,4 +1,4 @@
-import { For, Show } from "solid-js";
+import { Index, Show } from "solid-js";
 import ChevronRight from "lucide-solid/icons/chevron-right";
 import type { AttentionCardData } from "./attention";
 
@@ -16,14 +16,15 @@ export function AttentionCard(props: { card: AttentionCardData; onAction: () => 
           when={props.card.items.length > 0}
           fallback={<div class="px-5 py-2.5 text-copy-13 text-gray-900">{props.card.empty}</div>}
         >
-          <For each={props.card.items}>
+          {/* plain lines, made anew for each state: drawn by place, their texts follow */}
+          <Index each={props.card.items}>
             {(item) => (
               <div class="flex min-w-0 flex-col px-5 py-2.5">
-                <span class="truncate text-label-13">{item.first}</span>
-                <span class="truncate text-copy-13 text-gray-900">{item.second}</span>
+                <span class="truncate text-label-13">{item().first}</span>
+                <span class="truncate text-copy-13 text-gray-900">{item().second}</span>
               </div>
             )}
-          </For>
+          </Index>
         </Show>
       </div>
       <div class="px-5 pb-4 pt-2">

@@ -1,5 +1,6 @@
 import { Show } from "solid-js";
 import type { AnswerChoice, QuestionGroup } from "../../derive";
+import { takeLostFocus } from "../../widgets/focus-return";
 import { SeverityPill } from "../../widgets/SeverityPill";
 import { answerLabel } from "./review-text";
 
@@ -28,7 +29,14 @@ export function QuestionGroupCard(props: QuestionGroupCardProps) {
           when={props.confirming}
           fallback={
             <div class="flex flex-wrap gap-2">
-              <button type="button" class="btn" disabled={props.busy} onClick={() => props.onAnswer("yes")}>
+              {/* the bar and the buttons take each other's place, and the focus with it */}
+              <button
+                ref={takeLostFocus}
+                type="button"
+                class="btn"
+                disabled={props.busy}
+                onClick={() => props.onAnswer("yes")}
+              >
                 {answerLabel(props.group.ids[0], "yes")}
               </button>
               <button type="button" class="btn" disabled={props.busy} onClick={() => props.onAnswer("no")}>
@@ -45,6 +53,7 @@ export function QuestionGroupCard(props: QuestionGroupCardProps) {
                 {` for all ${size()} items?`}
               </span>
               <button
+                ref={takeLostFocus}
                 type="button"
                 class="btn btn-sm ml-auto"
                 disabled={props.busy}

@@ -1,8 +1,9 @@
-import { createMemo, createSignal, For, Show, type JSX } from "solid-js";
+import { createMemo, createSignal, Show, type JSX } from "solid-js";
 import {
   groupQuestions,
   proposalsOf,
   questionsOf,
+  textOf,
   type AnswerChoice,
   type FixDecision,
   type FixProposal,
@@ -10,6 +11,7 @@ import {
 } from "../../derive";
 import { failureText } from "../../bridge";
 import { useStore } from "../../store";
+import { Keyed } from "../../widgets/Keyed";
 import { ProposalCard } from "./ProposalCard";
 import { QuestionGroupCard } from "./QuestionGroupCard";
 import { answeredText, decisionText } from "./review-text";
@@ -19,10 +21,18 @@ interface Confirmation {
   choice: AnswerChoice;
 }
 
-function Section(props: { title: string; lead: string; children: JSX.Element }) {
+function Section(props: {
+  title: string;
+  lead: string;
+  heading?: (el: HTMLHeadingElement) => void;
+  children: JSX.Element;
+}) {
   return (
     <section>
-      <h2 class="text-heading-20">{props.title}</h2>
+      {/* takes the focus when the card that held it is gone */}
+      <h2 ref={props.heading} tabindex="-1" class="text-heading-20 outline-none">
+        {props.title}
+      </h2>
       <p class="mt-1 text-copy-13 text-gray-900">{props.lead}</p>
       <div class="mt-4">{props.children}</div>
     </section>
@@ -36,6 +46,8 @@ export function ReviewView() {
   // One flag for the whole view: no answer or decision starts while another is under way.
   const [busy, setBusy] = createSignal(false);
   const [confirmation, setConfirmation] = createSignal<Confirmation | null>(null);
+  let questionsHeading: HTMLHeadingElement | undefined;
+  let proposalsHeading: HTMLHeadingElement | undefined;
 
   async function answer(group: QuestionGroup, choice: AnswerChoice) {
     if (busy()) return;
@@ -84,39 +96,41 @@ export function ReviewView() {
     <div class="flex flex-col gap-8" data-view="review">
       <Section
         title="Questions"
+        heading={(el) => (questionsHeading = el)}
         lead="Your answer tells VORNA-1 whether something is expected on this machine. It records intent; it changes nothing on the system."
       >
         <Show when={groups().length > 0} fallback={<div class="card empty">No questions are waiting.</div>}>
           <div class="flex flex-col gap-3">
-            <For each={groups()}>
+            <Keyed each={groups()} by={(group) => group.prompt} focusFallback={() => questionsHeading}>
               {(group) => (
                 <QuestionGroupCard
-                  group={group}
-                  confirming={confirmingOn(group)}
+                  group={group()}
+                  confirming={confirmingOn(group())}
                   busy={busy()}
-                  onAnswer={(choice) => void answer(group, choice)}
+                  onAnswer={(choice) => void answer(group(), choice)}
                   onCancel={() => setConfirmation(null)}
                 />
               )}
-            </For>
+            </Keyed>
           </div>
         </Show>
       </Section>
       <Section
         title="Fix proposals"
+        heading={(el) => (proposalsHeading = el)}
         lead="Approving starts an investigation that drafts a patch for review. Applying a patch is never done from this app."
       >
         <Show when={proposals().length > 0} fallback={<div class="card empty">No fix proposals.</div>}>
           <div class="flex flex-col gap-3">
-            <For each={proposals()}>
+            <Keyed each={proposals()} by={(proposal) => textOf(proposal.id)} focusFallback={() => proposalsHeading}>
               {(proposal) => (
                 <ProposalCard
-                  proposal={proposal}
+                  proposal={proposal()}
                   busy={busy()}
-                  onDecide={(decision) => void decide(proposal, decision)}
+                  onDecide={(decision) => void decide(proposal(), decision)}
                 />
               )}
-            </For>
+            </Keyed>
           </div>
         </Show>
       </Section>
