@@ -24,7 +24,7 @@ export async function traceOnce(binary, args, env, pageUrl) {
   const app = await startWithDevtools(binary, args, env, pageUrl);
   try {
     await firstPaintTime(app.page);
-    // the first state read and the lazy chunks come right after the paint
+    // the first state read comes right after the paint
     await sleep(1500);
     const { origin, phases } = await app.page.evaluate(pageTimeline);
     const fromSpawn = { navigation: origin - started };

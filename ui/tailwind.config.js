@@ -82,7 +82,7 @@ export default {
     },
     fontFamily: {
       sans: [
-        "Inter",
+        "InterVariable",
         "-apple-system",
         "BlinkMacSystemFont",
         '"Segoe UI Variable Text"',

@@ -16,14 +16,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     reportCompressedSize: false,
-    rollupOptions: {
-      output: {
-        assetFileNames: (asset) =>
-          (asset.names ?? []).some((n) => n.endsWith(".woff2"))
-            ? "assets/Inter-[hash][extname]"
-            : "assets/[name]-[hash][extname]",
-      },
-    },
+    // One ES module: the page's every part is there when it first runs, nothing arrives later.
+    rolldownOptions: { output: { codeSplitting: false } },
   },
   test: {
     environment: "jsdom",

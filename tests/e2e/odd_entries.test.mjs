@@ -1,10 +1,10 @@
 // The real window drawing a daemon state whose lists hold entries that are no records, beside the
 // demo daemon's own: every view draws, the connection stays live, and nothing shows a pointing hand.
 import assert from "node:assert/strict";
-import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { OUT, showView as go, startApp, startDaemon, until } from "./harness.mjs";
+import { startStateProxy } from "./state_proxy.mjs";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
 
@@ -18,39 +18,6 @@ function oddState(text) {
   state.security ??= {};
   for (const list of ["areas", "next_steps", "history"]) state.security[list] = spiked(state.security[list]);
   return JSON.stringify(state);
-}
-
-// A go-between on loopback that passes every request to the daemon as it is and rewrites only the
-// state's body.
-async function oddStateProxy(daemon) {
-  const server = http.createServer((request, response) => {
-    const upstream = http.request(
-      { host: "127.0.0.1", port: daemon.port, path: request.url, method: request.method, headers: request.headers },
-      (answer) => {
-        if (request.url !== "/api/state" || answer.statusCode !== 200) {
-          response.writeHead(answer.statusCode, answer.headers);
-          answer.pipe(response);
-          return;
-        }
-        const chunks = [];
-        answer.on("data", (chunk) => chunks.push(chunk));
-        answer.on("end", () => {
-          const body = Buffer.from(oddState(Buffer.concat(chunks).toString("utf8")));
-          const headers = { ...answer.headers, "content-length": String(body.length) };
-          delete headers["transfer-encoding"];
-          response.writeHead(200, headers);
-          response.end(body);
-        });
-      },
-    );
-    upstream.on("error", () => response.destroy());
-    request.pipe(upstream);
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    daemon: { ...daemon, port: server.address().port },
-    close: () => server.closeAllConnections() || server.close(),
-  };
 }
 
 function pageState(page) {
@@ -71,7 +38,7 @@ describe("a state with odd list entries", () => {
 
   before(async () => {
     daemon = await startDaemon();
-    proxy = await oddStateProxy(daemon);
+    proxy = await startStateProxy(daemon, oddState);
     app = await startApp(proxy.daemon);
     await until(() => app.page.evaluate(() => document.body.innerText.includes("What needs attention")), {
       what: "the Overview",

@@ -6,10 +6,6 @@ import { OUT, showView as go, startApp, startDaemon, until } from "./harness.mjs
 
 async function setTheme(page, label) {
   await go(page, "Settings");
-  // the view's chunk may still be on its way this soon after the first paint
-  await until(() => page.evaluate(() => document.querySelector('[role="group"][aria-label="Theme"]') !== null), {
-    what: "the Settings view",
-  });
   await page.evaluate((name) => {
     const group = document.querySelector('[role="group"][aria-label="Theme"]');
     [...group.querySelectorAll("button")].find((b) => b.textContent === name)?.click();

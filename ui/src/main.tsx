@@ -1,7 +1,6 @@
 import { render } from "solid-js/web";
 import "./styles/index.css";
 import { App } from "./shell/App";
-import { afterFirstPaint, preloadLazyParts } from "./shell/lazy-parts";
 import { createPageStore, StoreProvider } from "./store";
 
 const mount = document.getElementById("app");
@@ -16,6 +15,4 @@ if (mount) {
     mount,
   );
   void page.startStore();
-  // after the first paint, which the chunks would otherwise hold up
-  afterFirstPaint(() => void preloadLazyParts());
 }

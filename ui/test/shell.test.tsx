@@ -1,8 +1,7 @@
 import { fireEvent, screen, within } from "@solidjs/testing-library";
-import { beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import type { DaemonState } from "../src/derive";
 import { App } from "../src/shell/App";
-import { preloadLazyParts } from "../src/shell/lazy-parts";
 import type { UiStoreApi } from "../src/store";
 import { renderWithStore, testStore } from "./support/store";
 
@@ -11,10 +10,6 @@ let store: UiStoreApi["store"];
 let navigate: UiStoreApi["navigate"];
 let setTheme: UiStoreApi["setTheme"];
 let showToast: UiStoreApi["showToast"];
-
-// The page loads them right after its first frame. Their first import here also transforms them,
-// which on a busy machine takes longer than a hook's usual time.
-beforeAll(() => preloadLazyParts(), 120_000);
 
 beforeEach(() => {
   api = testStore();

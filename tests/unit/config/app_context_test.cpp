@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 
 #include "api/program_identifier.h"
@@ -83,6 +85,65 @@ TEST(AppContextTest, EmbeddedContentDecompressesAndCarriesTheDigestOfItsScript) 
     EXPECT_EQ(context.assets.script_digest().size(), 53u);
     EXPECT_EQ(context.assets.script_digest(), hash_source(script->bytes));
     EXPECT_EQ(context.assets.page_digests("/index.html"), std::vector<std::string>{context.assets.script_digest()});
+}
+
+// The web build as the program embeds it: the index page, one script bundle, one stylesheet and
+// the whole variable UI font, and nothing else (a split bundle or a font subset shows up here).
+TEST(AppContextTest, BuiltAssetTableHoldsThePageOneScriptOneStylesheetAndTheWholeFont) {
+    struct Kind {
+        std::string pattern;
+        std::string mime_type;
+    };
+    const std::vector<Kind> kinds{
+        {"/index\\.html", "text/html"},
+        {"/assets/index-[A-Za-z0-9_-]+\\.js", "text/javascript"},
+        {"/assets/index-[A-Za-z0-9_-]+\\.css", "text/css"},
+        {"/assets/InterVariable-[A-Za-z0-9_-]+\\.woff2", "font/woff2"},
+    };
+    const auto& assets = embedded_content().assets;
+    std::vector<std::string> keys;
+    for (const auto& asset : assets) keys.emplace_back(asset.path);
+    ASSERT_EQ(assets.size(), kinds.size()) << testing::PrintToString(keys);
+
+    std::map<std::string, std::string> key_of_kind;
+    for (const auto& kind : kinds) {
+        auto matches = [&](const EmbeddedAsset& asset) {
+            return std::regex_match(std::string{asset.path}, std::regex{kind.pattern});
+        };
+        auto found = std::find_if(assets.begin(), assets.end(), matches);
+        ASSERT_NE(found, assets.end()) << kind.pattern << " in " << testing::PrintToString(keys);
+        EXPECT_EQ(std::count_if(assets.begin(), assets.end(), matches), 1) << kind.pattern;
+        EXPECT_EQ(found->mime_type, kind.mime_type) << found->path;
+        key_of_kind[kind.mime_type] = found->path;
+    }
+
+    const auto& font = *std::find_if(assets.begin(), assets.end(),
+                                     [&](const EmbeddedAsset& a) { return a.path == key_of_kind["font/woff2"]; });
+    EXPECT_EQ(font.content_size, 352'240u);
+
+    AppContext context = build_app_context();
+    auto index = context.assets.lookup("/index.html");
+    ASSERT_TRUE(index);
+    EXPECT_NE(index->bytes.find("<script type=\"module\" crossorigin src=\"" + key_of_kind["text/javascript"] + "\">"),
+              std::string::npos)
+        << index->bytes;
+    EXPECT_NE(index->bytes.find("<link rel=\"stylesheet\" crossorigin href=\"" + key_of_kind["text/css"] + "\">"),
+              std::string::npos)
+        << index->bytes;
+
+    // the font is declared once, under its family name, from the embedded file
+    auto stylesheet = context.assets.lookup(key_of_kind["text/css"]);
+    ASSERT_TRUE(stylesheet);
+    const std::string& css = stylesheet->bytes;
+    auto face = css.find("@font-face");
+    ASSERT_NE(face, std::string::npos);
+    EXPECT_EQ(css.find("@font-face", face + 1), std::string::npos);
+    std::string declaration = css.substr(face, css.find('}', face) - face);
+    const std::string properties[] = {"font-family:\\s*\"?InterVariable\"?;", "font-style:\\s*normal",
+                                      "font-weight:\\s*100 900", "font-display:\\s*swap",
+                                      "src:\\s*url\\(\"?" + key_of_kind["font/woff2"] + "\"?\\)"};
+    for (const auto& property : properties)
+        EXPECT_TRUE(std::regex_search(declaration, std::regex{property})) << property << " in " << declaration;
 }
 
 TEST(AppContextTest, DefaultWindowIconIsTheStandardSizeWithTransparentCorners) {

@@ -1,22 +1,19 @@
-import { createSignal, onMount, Show, type Component, type JSX } from "solid-js";
+import { Show, type Component } from "solid-js";
 import { Dynamic } from "solid-js/web";
 import { useStore, type ViewKey } from "../store";
+import { CommandPalette } from "../palette/CommandPalette";
 import { AppHeader } from "./AppHeader";
 import { DrawGuard, notDrawnText } from "./DrawGuard";
 import { OutageBanner } from "./OutageBanner";
+import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";
 import { ToastStack } from "./ToastStack";
+import { AssistantView } from "../views/assistant/AssistantView";
+import { CollectorsView } from "../views/collectors/CollectorsView";
+import { FindingDrawer } from "../views/findings/FindingDrawer";
+import { FindingsView } from "../views/findings/FindingsView";
 import { OverviewView } from "../views/overview/OverviewView";
-import {
-  AssistantView,
-  CollectorsView,
-  CommandPalette,
-  FindingDrawer,
-  FindingsView,
-  ReviewView,
-  SettingsView,
-  afterFirstPaint,
-} from "./lazy-parts";
+import { ReviewView } from "../views/review/ReviewView";
 
 const viewComponents: Record<ViewKey, Component> = {
   overview: OverviewView,
@@ -43,17 +40,6 @@ function CurrentView() {
   );
 }
 
-/**
- * Parts that are never drawn at the first paint, rendered only after it: a lazy part starts loading
- * its chunk when rendered, and those chunks would hold that paint up. What the store asked of them
- * meanwhile (an open palette, a finding to show) holds when they come.
- */
-function AfterFirstPaint(props: { children: JSX.Element }) {
-  const [painted, setPainted] = createSignal(false);
-  onMount(() => afterFirstPaint(() => setPainted(true)));
-  return <Show when={painted()}>{props.children}</Show>;
-}
-
 export function App() {
   // The components kit shares tooltip timing globally, so no provider element is needed.
   return (
@@ -70,14 +56,12 @@ export function App() {
           </main>
         </div>
       </div>
-      <AfterFirstPaint>
-        <DrawGuard>
-          <FindingDrawer />
-        </DrawGuard>
-        <DrawGuard>
-          <CommandPalette />
-        </DrawGuard>
-      </AfterFirstPaint>
+      <DrawGuard>
+        <FindingDrawer />
+      </DrawGuard>
+      <DrawGuard>
+        <CommandPalette />
+      </DrawGuard>
       <ToastStack />
     </>
   );

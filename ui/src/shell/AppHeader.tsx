@@ -1,9 +1,9 @@
-import { createSignal, onCleanup, onMount, Show } from "solid-js";
+import { onCleanup, onMount, Show } from "solid-js";
 import RotateCw from "lucide-solid/icons/rotate-cw";
 import Search from "lucide-solid/icons/search";
 import { numberText, objectOf, scoreTone, type SecuritySummary } from "../derive";
 import { useStore, viewLabel } from "../store";
-import { afterFirstPaint, IconButton } from "./lazy-parts";
+import { IconButton } from "../widgets/IconButton";
 import { opensPalette } from "./shortcuts";
 
 const scorePillClass = { red: "pill-critical", amber: "pill-high", green: "pill-ok", gray: "pill-ok" } as const;
@@ -26,37 +26,8 @@ function ScorePill() {
   );
 }
 
-/**
- * The kit's icon button, with its tooltip, once the kit has loaded after the first paint; until
- * then the same button without the tooltip (the trigger's own markup and classes).
- */
-function RefreshButton() {
-  const { store, refresh } = useStore();
-  const [kit, setKit] = createSignal(false);
-  onMount(() => afterFirstPaint(() => void IconButton.preload().then(() => setKit(true))));
-  const icon = () => <RotateCw size={15} class={store.loading ? "animate-spin" : undefined} />;
-  const plain = () => (
-    <button
-      type="button"
-      class="btn btn-ghost w-8 justify-center px-0"
-      aria-label="Refresh now"
-      disabled={store.loading}
-      onClick={() => void refresh()}
-    >
-      {icon()}
-    </button>
-  );
-  return (
-    <Show when={kit()} fallback={plain()}>
-      <IconButton label="Refresh now" onclick={() => void refresh()} disabled={store.loading}>
-        {icon()}
-      </IconButton>
-    </Show>
-  );
-}
-
 export function AppHeader() {
-  const { store } = useStore();
+  const { store, refresh } = useStore();
   const onKey = (event: KeyboardEvent) => {
     if (!opensPalette(event)) return;
     event.preventDefault();
@@ -85,7 +56,9 @@ export function AppHeader() {
           <span class="flex-1 text-left">Search or jump to…</span>
           <span class="kbd">Ctrl K</span>
         </button>
-        <RefreshButton />
+        <IconButton label="Refresh now" onclick={() => void refresh()} disabled={store.loading}>
+          <RotateCw size={15} class={store.loading ? "animate-spin" : undefined} />
+        </IconButton>
       </div>
     </header>
   );
