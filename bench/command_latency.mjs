@@ -5,14 +5,11 @@
 // against curl of the same endpoint and the bridge's bare round trip, first as the machine is, then
 // with VORNA_BENCH_CONNECTIONS idle loopback connections (default 3000) held open by the bench itself,
 // so that a cost growing with the machine's TCP table shows. Prints the figures, asserts nothing.
-import { execFile } from "node:child_process";
 import net from "node:net";
 import { test } from "node:test";
-import { promisify } from "node:util";
 import { startApp, startDaemon, until } from "../tests/e2e/harness.mjs";
-import { median, printLoad, sleep } from "./lib.mjs";
+import { curlTimes, median, printLoad, sleep } from "./lib.mjs";
 
-const run = promisify(execFile);
 const rounds = Number(process.env.VORNA_BENCH_ROUNDS ?? 5);
 const perRound = 20;
 const connections = Number(process.env.VORNA_BENCH_CONNECTIONS ?? 3000);
@@ -78,25 +75,6 @@ function invokeTimes(page, command, args, count) {
     args,
     count,
   );
-}
-
-// curl's own time for the same request (time_total: connect to the last byte, without its start-up).
-async function curlTimes(daemon, path, count) {
-  const ms = [];
-  for (let i = 0; i < count + 2; i++) {
-    const { stdout } = await run("curl", [
-      "-s",
-      "-o",
-      "/dev/null",
-      "-w",
-      "%{time_total}",
-      "-H",
-      `X-VORNA-Token: ${daemon.token}`,
-      `http://127.0.0.1:${daemon.port}${path}`,
-    ]);
-    ms.push(Number(stdout) * 1000);
-  }
-  return ms.slice(2);
 }
 
 // `count` idle loopback connections, both ends held here: 2 x count rows of the machine's TCP table.

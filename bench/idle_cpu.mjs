@@ -8,12 +8,10 @@
 // VORNA_BENCH_BASELINE: another build of the program, measured beside this one against the same
 // daemon over the same seconds (an A/B in one run; hidden mode only).
 import { spawn } from "node:child_process";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import { test } from "node:test";
 import { APP, closeWindow, launchOnce, startDaemon, until, visibleWindows } from "../tests/e2e/harness.mjs";
 import { PULSE_FLOOR, faultsBetween, faultsOfTree, forwardPulses, perfRecord } from "./idle_cpu.lib.mjs";
-import { FLOOR, appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
+import { FLOOR, appEnv, cpuOfTree, ownHomeEnv, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
 
 const scale = process.env.VORNA_BENCH_SCALE ?? "1";
 const seconds = Number(process.env.VORNA_BENCH_SECONDS ?? 60);
@@ -40,15 +38,6 @@ function start(binary, args, env, stdin = "ignore") {
 
 const percent = (used, elapsed) => `${((100 * used) / elapsed).toFixed(3)} % of a core`;
 const baseline = process.env.VORNA_BENCH_BASELINE;
-
-// A second instance needs a runtime folder and a home of its own, or it hands over to the first.
-function ownHomeEnv(env, name) {
-  const home = path.join(process.env.VORNA_E2E_WORK ?? "/tmp", name);
-  const dirs = { HOME: home, XDG_RUNTIME_DIR: path.join(home, "run"), XDG_CONFIG_HOME: path.join(home, ".config") };
-  Object.assign(dirs, { XDG_DATA_HOME: path.join(home, ".local/share"), XDG_CACHE_HOME: path.join(home, ".cache") });
-  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  return { ...env, ...dirs };
-}
 
 function usage(name, pid, before, elapsed) {
   const used = cpuOfTree(pid) - before.cpu;

@@ -1,15 +1,28 @@
 // Helpers of the whole-program benchmarks (run inside tests/e2e/run's environment): processes
 // under DevTools, the process tree's CPU time and PSS, medians. The floor programs come from a build
 // with the benchmarks (`scripts/build --bench`, as scripts/test builds).
-import { spawn } from "node:child_process";
-import { closeSync, cpSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, writeFileSync } from "node:fs";
+import { execFile, spawn } from "node:child_process";
+import {
+  closeSync,
+  cpSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  readSync,
+  readdirSync,
+  writeFileSync,
+} from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { promisify } from "node:util";
 import { APP, freePort, until } from "../tests/e2e/harness.mjs";
 
 // puppeteer-core is installed with the end-to-end tests
 const puppeteer = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("puppeteer-core");
+
+const run = promisify(execFile);
 
 export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 export const FLOOR = process.env.VORNA_BENCH_FLOOR ?? path.join(path.dirname(APP), "bench/floor/vorna-bench-floor");
@@ -317,4 +330,32 @@ export function topThreads(before, after, count = 8) {
     .slice(0, count)
     .map(([name, seconds]) => `${name} ${seconds.toFixed(2)} s`)
     .join(", ");
+}
+
+// A second instance needs a runtime folder and a home of its own, or it hands over to the first.
+export function ownHomeEnv(env, name) {
+  const home = path.join(process.env.VORNA_E2E_WORK ?? "/tmp", name);
+  const dirs = { HOME: home, XDG_RUNTIME_DIR: path.join(home, "run"), XDG_CONFIG_HOME: path.join(home, ".config") };
+  Object.assign(dirs, { XDG_DATA_HOME: path.join(home, ".local/share"), XDG_CACHE_HOME: path.join(home, ".cache") });
+  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+  return { ...env, ...dirs };
+}
+
+// curl's own time for the same request (time_total: connect to the last byte, without its start-up).
+export async function curlTimes(daemon, path, count) {
+  const ms = [];
+  for (let i = 0; i < count + 2; i++) {
+    const { stdout } = await run("curl", [
+      "-s",
+      "-o",
+      "/dev/null",
+      "-w",
+      "%{time_total}",
+      "-H",
+      `X-VORNA-Token: ${daemon.token}`,
+      `http://127.0.0.1:${daemon.port}${path}`,
+    ]);
+    ms.push(Number(stdout) * 1000);
+  }
+  return ms.slice(2);
 }

@@ -3,23 +3,12 @@
 // process tree over the same seconds, for this build and, with VORNA_BENCH_BASELINE, another build
 // beside it (each against a daemon of its own). Asserts nothing.
 import { spawn } from "node:child_process";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
 import { test } from "node:test";
 import { APP, startDaemon, until } from "../tests/e2e/harness.mjs";
-import { appEnv, cpuOfTree, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
+import { appEnv, cpuOfTree, ownHomeEnv, printLoad, sleep, threadCpuOfTree, topThreads } from "./lib.mjs";
 
 const seconds = Number(process.env.VORNA_BENCH_SECONDS ?? 20);
 const baseline = process.env.VORNA_BENCH_BASELINE;
-
-// A second instance needs a runtime folder and a home of its own, or it hands over to the first.
-function ownHomeEnv(env, name) {
-  const home = path.join(process.env.VORNA_E2E_WORK ?? "/tmp", name);
-  const dirs = { HOME: home, XDG_RUNTIME_DIR: path.join(home, "run"), XDG_CONFIG_HOME: path.join(home, ".config") };
-  Object.assign(dirs, { XDG_DATA_HOME: path.join(home, ".local/share"), XDG_CACHE_HOME: path.join(home, ".cache") });
-  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  return { ...env, ...dirs };
-}
 
 async function startProgram(name, binary, home) {
   const daemon = await startDaemon(["--stream-one-pulse"]);

@@ -7,7 +7,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
 import { APP, startDaemon, until } from "../tests/e2e/harness.mjs";
-import { BODY_FLOOR, appEnv, median, printLoad, startWithDevtools } from "./lib.mjs";
+import { BODY_FLOOR, appEnv, curlTimes, median, printLoad, startWithDevtools } from "./lib.mjs";
 
 const run = promisify(execFile);
 const scale = process.env.VORNA_BENCH_SCALE ?? "250";
@@ -42,8 +42,8 @@ test(`state path at --scale ${scale}`, async () => {
 
     // A request with a tiny answer (daemon_status reads /api/pulse): the cost of a daemon request as such.
     const statusMs = await pageTimes(app.page, "daemon_status", {});
-    const curlPulseMs = await curlTimes(daemon, "/api/pulse");
-    const curl = await curlTimes(daemon, "/api/state");
+    const curlPulseMs = await curlTimes(daemon, "/api/pulse", runs);
+    const curl = await curlTimes(daemon, "/api/state", runs);
     const body = await (await daemon.get("/api/state")).text();
     const parseMs = await app.page.evaluate(
       (text, runs) => {
@@ -120,25 +120,6 @@ function pageTimes(page, command, args) {
     args,
     runs,
   );
-}
-
-// The same for curl fetching one daemon path with the token.
-async function curlTimes(daemon, path) {
-  const times = [];
-  for (let i = 0; i < runs + 2; i++) {
-    const { stdout } = await run("curl", [
-      "-s",
-      "-o",
-      "/dev/null",
-      "-w",
-      "%{time_total}",
-      "-H",
-      `X-VORNA-Token: ${daemon.token}`,
-      `http://127.0.0.1:${daemon.port}${path}`,
-    ]);
-    times.push(Number(stdout) * 1000);
-  }
-  return times.slice(2);
 }
 
 // The body as the program's page gets a large answer (non-ASCII as \u escapes), read by
