@@ -9,4 +9,7 @@ namespace vorna {
 // is shorter. Never splits a character; an ill-formed byte counts as one character.
 std::string_view char_prefix(std::string_view text, std::size_t count);
 
+// The characters of a UTF-8 text, counted as char_prefix counts them.
+std::size_t char_count(std::string_view text);
+
 }  // namespace vorna

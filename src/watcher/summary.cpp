@@ -20,11 +20,6 @@ constexpr auto unreachable_after = std::chrono::seconds(60);
 
 std::string text_of(std::string_view view) { return std::string(view); }
 
-// Characters (Unicode scalar values) of a well-formed UTF-8 text.
-std::size_t char_count(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 bool shown_within(const std::string& text, std::size_t max_chars) { return char_count(brand_text(text)) <= max_chars; }
 
 // `before`, `inserted` and `after` in a row. Where the notification's cap (`max_chars`, counted as
