@@ -3,6 +3,7 @@
 // taking the keyboard focus, an open list or a highlight with it. Here an item's element lives
 // while an item with its key is listed, and its content follows the item of the moment.
 import { createComputed, createMemo, For, on, onCleanup, type Accessor, type JSX } from "solid-js";
+import { focusIsLost } from "./focus-return";
 
 export interface KeyedProps<T> {
   each: readonly T[];
@@ -49,8 +50,7 @@ function keepFocus(fallback: (() => HTMLElement | null | undefined) | undefined)
   const holder = document.activeElement;
   if (!(holder instanceof HTMLElement) || holder === document.body) return;
   queueMicrotask(() => {
-    const now = document.activeElement;
-    if (now !== null && now !== document.body) return;
+    if (!focusIsLost()) return;
     if (holder.isConnected) holder.focus({ preventScroll: true });
     // gone, or still there but no longer focusable (a button that became disabled)
     if (document.activeElement !== holder) fallback?.()?.focus({ preventScroll: true });

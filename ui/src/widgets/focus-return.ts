@@ -7,6 +7,11 @@
 // while the drawer was closing).
 import { createComputed, on, onCleanup } from "solid-js";
 
+/** No element holds the focus: this engine then sends the window's keys nowhere. */
+export function focusIsLost(): boolean {
+  return document.activeElement === null || document.activeElement === document.body;
+}
+
 export interface FocusReturn {
   /** For the dialog content's `onCloseAutoFocus`. */
   onCloseAutoFocus(event: Event): void;
@@ -36,7 +41,7 @@ export function createFocusReturn(isOpen: () => boolean): FocusReturn {
       opener = null;
     },
     contentGone() {
-      if (document.activeElement === null || document.activeElement === document.body) giveBack();
+      if (focusIsLost()) giveBack();
     },
   };
 }
@@ -57,9 +62,8 @@ export function viewHeading(): HTMLElement | null {
 /** For a `ref`: the element takes the focus once it is drawn if the focus fell to nothing meanwhile,
  * as when it replaced the control that held it. */
 export function takeLostFocus(el: HTMLElement): void {
-  const holder = document.activeElement;
-  if (holder === null || holder === document.body) return;
+  if (focusIsLost()) return;
   queueMicrotask(() => {
-    if (document.activeElement === null || document.activeElement === document.body) el.focus();
+    if (focusIsLost()) el.focus();
   });
 }

@@ -1,4 +1,5 @@
 // A list whose rows are all drawn anew keeps a keyboard user's place by position.
+import { focusIsLost } from "../../widgets/focus-return";
 
 /**
  * Called before the rows of `list` change: when one of them holds the focus and loses it with the
@@ -9,8 +10,7 @@ export function keepFocusInPlace(list: HTMLElement | undefined, fallback: () => 
   if (!list || !(holder instanceof HTMLElement) || holder.parentElement !== list) return;
   const place = [...list.children].indexOf(holder);
   queueMicrotask(() => {
-    const now = document.activeElement;
-    if (now !== null && now !== document.body) return;
+    if (!focusIsLost()) return;
     const rows = list.isConnected ? list.children : [];
     const row = rows[Math.min(place, rows.length - 1)];
     (row instanceof HTMLElement ? row : fallback())?.focus({ preventScroll: true });
